@@ -1,0 +1,208 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "board/Chess.h"
+#include "board/Global.h"
+
+class Board;
+class HistoryWriter;
+class RepetitionTable;
+
+// Told about every recorded game move, take-back and new game.
+class BoardObserver {
+public:
+    virtual ~BoardObserver() = default;
+    virtual void update(Board* subject) = 0;
+};
+
+// Raised for input the board model cannot accept (bad FEN, full history).
+class BoardError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The one chess position of the process. All position state is static;
+// a Board object is a handle on it, owns a fresh game record and is the
+// subject the window observes.
+class Board {
+public:
+    // History stacks hold a long game plus the deepest search line on top.
+    static constexpr int MAX_GAME_PLY = 1024;
+    static constexpr int SEARCH_PLY_RESERVE = 1024;
+    static constexpr int STACK_SIZE = MAX_GAME_PLY + SEARCH_PLY_RESERVE;
+
+    // ---- position ----
+    static int piece_in_square[64];
+    static Bitboard bitboard, whitepieces, blackpieces;
+    static Bitboard whitepawns, whiteknights, whitebishops, whiterooks, whitequeen, whiteking;
+    static Bitboard blackpawns, blackknights, blackbishops, blackrooks, blackqueen, blackking;
+    static Bitboard slidePieces, pawnsKings;
+    static Bitboard Board90R, Board45L, Board45R;
+    static int turn;
+    static int wCastle, bCastle;
+    static int passantW, passantB;
+    static int drawCount, moveCount;
+    static int value, totalValue;
+    static int wPieceNo, bPieceNo;
+    static int hashValue, hashValue2, pawnHash, pawnHash2;
+    static int setupIndex;  // moveCount at which the current position was set up
+    static int boardMoves[STACK_SIZE];
+    static int hashHistory[STACK_SIZE], hashHistory2[STACK_SIZE], flagHistory[STACK_SIZE];
+    static std::unique_ptr<RepetitionTable> repTable;
+    static std::unique_ptr<HistoryWriter> writer;
+    static const int init[64];
+
+    // ---- keys ----
+    static int pHash[64][12], pHash2[64][12];
+    static int bHashMove, bHashMove2;
+    static int wCastleHash[8], wCastleHash2[8], bCastleHash[8], bCastleHash2[8];
+    static int passantHashW[8], passantHashW2[8], passantHashB[8], passantHashB2[8];
+
+    // ---- geometry of the rotated boards and magic tables ----
+    static int index32[32];
+    static int queenDist[64][64];
+    static int R90Update[64], L45Update[64], R45Update[64];
+    static const int Convert[64];
+    static int L45Convert[64], R45Convert[64];
+    static int ShiftRank[64], ShiftFile[64], ShiftL[64], ShiftR[64];
+    static Bitboard rMask[64], bMask[64];
+    static int rookShift[64], bishopShift[64];
+    static Bitboard rMagics[64], bMagics[64];
+    static Bitboard* rookTable[64];
+    static Bitboard* bishopTable[64];
+    static Chess* Position;
+
+    // Every position field, for rollback of a rejected set-up and for tests.
+    struct Snapshot {
+        int piece_in_square[64];
+        Bitboard pieces[12];
+        Bitboard bitboard, whitepieces, blackpieces, slidePieces, pawnsKings;
+        Bitboard Board90R, Board45L, Board45R;
+        int turn, wCastle, bCastle, passantW, passantB, drawCount, moveCount, setupIndex;
+        int value, totalValue, wPieceNo, bPieceNo;
+        int hashValue, hashValue2, pawnHash, pawnHash2;
+        bool operator==(const Snapshot&) const = default;
+    };
+    static Snapshot snapshot();
+    static void restore(const Snapshot& s);
+
+    Board();
+    ~Board();
+    Board(const Board&) = delete;
+    Board& operator=(const Board&) = delete;
+
+    // ---- moves (Board object) ----
+    int makeMove(int move, bool record, bool repetition);
+    void unMake(int move, bool record, bool repetition);
+    void undoAll();
+    void newGame();
+
+    // ---- observers ----
+    void addObserver(BoardObserver* o);
+    void deleteObserver(BoardObserver* o);
+    void notifyObservers();
+
+    // ---- piece-level operations ----
+    static void setBoard(int square, int piece);
+    static void clearBoard(int square);
+    static void updateBoard(int to, int from);
+
+    static void switchTurn();
+    static int getTurn() { return turn; }
+    static int getCount() { return moveCount; }
+    static int getDraw() { return drawCount; }
+    static int getNumberOfPieces(int side) { return side == -1 ? wPieceNo : bPieceNo; }
+    static int getMinNumberOfPieces() { return wPieceNo < bPieceNo ? wPieceNo : bPieceNo; }
+    static int getMaxNumberOfPieces() { return wPieceNo > bPieceNo ? wPieceNo : bPieceNo; }
+    static int getTotalValue() { return totalValue; }
+    static int getEval2(int side) { return value * side; }
+    static int getPassantW() { return passantW; }
+    static int getPassantB() { return passantB; }
+    static int getHash() { return hashValue; }
+    static int getHash2() { return hashValue2; }
+    static int getPawnHash() { return pawnHash; }
+    static bool whiteHasCastled() { return wCastle == 1; }
+    static bool blackHasCastled() { return bCastle == 1; }
+    static void setHash();
+    static int generateHash();
+    static int generateHash2();
+
+    // Forwarders to the game record of the newest board.
+    static void callFileRead(const std::string& file);
+    static void callFileWrite(const std::string& file);
+    static void callWriter();
+
+    // ---- position set-up ----
+    static void acceptFen(const std::string& fen);
+
+    // ---- slider attacks ----
+    static Bitboard getMagicRookMoves(int s) {
+        return rookTable[s][((bitboard & rMask[s]) * rMagics[s]) >> (64 - rookShift[s])];
+    }
+    static Bitboard getMagicBishopMoves(int s) {
+        return bishopTable[s][((bitboard & bMask[s]) * bMagics[s]) >> (64 - bishopShift[s])];
+    }
+    static Bitboard getRookMoves(int s, int selector);
+    static Bitboard getBishopMoves(int s, int selector);
+    static void setRookMasks();
+    static void setBishopMasks();
+    static void setRookMagics();
+    static void setBishopMagics();
+    static void populateRookTables();
+    static void populateBishopTables();
+
+    // ---- attack queries ----
+    static Bitboard getWhitePawns() { return whitepawns; }
+    static Bitboard getWhiteKnights() { return whiteknights; }
+    static Bitboard getWhiteBishops() { return whitebishops; }
+    static Bitboard getWhiteRooks() { return whiterooks; }
+    static Bitboard getWhiteQueen() { return whitequeen; }
+    static Bitboard getWhiteKing() { return whiteking; }
+    static Bitboard getBlackPawns() { return blackpawns; }
+    static Bitboard getBlackKnights() { return blackknights; }
+    static Bitboard getBlackBishops() { return blackbishops; }
+    static Bitboard getBlackRooks() { return blackrooks; }
+    static Bitboard getBlackQueen() { return blackqueen; }
+    static Bitboard getBlackKing() { return blackking; }
+    static Bitboard getWhitePieces() { return whitepieces; }
+    static Bitboard getBlackPieces() { return blackpieces; }
+    static Bitboard getAllPieces() { return bitboard; }
+    static Bitboard getPawnsAndKings() { return pawnsKings; }
+    static Bitboard getSliders() { return slidePieces; }
+    static const int* getPiecesInSquare() { return piece_in_square; }
+    static Bitboard getKnightMoves(int s) { return Chess::KnightMoveBoard[s]; }
+    static Bitboard getWPawnAttack(int s) { return Chess::WhitePawnAttackBoard[s]; }
+    static Bitboard getBPawnAttack(int s) { return Chess::BlackPawnAttackBoard[s]; }
+    static Bitboard getWPawnMoves(int s, int ep);
+    static Bitboard getBPawnMoves(int s, int ep);
+    static Bitboard getAttackBoard(int s);
+    static Bitboard getAttack2(int s);
+    static Bitboard getMovesTo(int s);
+    static bool isWhiteAttacked(int s);
+    static bool isBlackAttacked(int s);
+    static Bitboard getWKingCastle(int k);
+    static Bitboard getBKingCastle(int k);
+    static int getDistance(int a, int b) { return queenDist[a][b]; }
+    static int getQueenDistance(int a, int b);
+    static void initQueenDist();
+
+    static int getPos(Bitboard bit) {
+        uint32_t low = static_cast<uint32_t>(bit);
+        if (low != 0) return index32[(low * 0x077CB531u) >> 27];
+        uint32_t high = static_cast<uint32_t>(bit >> 32);
+        return 32 + index32[(high * 0x077CB531u) >> 27];
+    }
+
+private:
+    static void clearPosition();
+    static void toggleRotated(int square);
+    static void initRotatedTables();
+
+    std::vector<BoardObserver*> observers;
+    std::mutex observerLock;
+};

@@ -16,3 +16,6 @@ void Engine::resetHash() {
     HashTable.reset();  // free the old table before the new one is allocated
     HashTable = std::make_unique<TransTable>(Global::HASHSIZE, TransTable::TRANSPOSITION);
 }
+
+void Engine::Perft(int, int) {}
+void Engine::Divide(int) {}

@@ -20,5 +20,10 @@ public:
     // Replaces the transposition table with an empty one of Global::HASHSIZE slots.
     static void resetHash();
 
+    // Leaf counting of the legal move tree; Perft adds to perft.
+    void Perft(int side, int depth);
+    // Prints one "e2e4 N" line per legal move of the side to move.
+    void Divide(int depth);
+
     int64_t perft = 0;
 };

@@ -1,0 +1,3 @@
+#pragma once
+
+int runEvalBench(int argc, char** argv);

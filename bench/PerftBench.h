@@ -1,0 +1,3 @@
+#pragma once
+
+int runPerftBench(int argc, char** argv);

@@ -5,12 +5,14 @@
 #include "PerftBench.h"
 
 // tolvik-bench            perft rows with leaf counts and leaf rates
+// tolvik-bench divide FEN DEPTH   divide lines of one position ("DEPTH FEN" lines on stdin without FEN)
 // tolvik-bench eval       one evaluation per FEN line read from standard input
 // tolvik-bench eval --speed   evaluations per second over those FENs
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "eval") == 0) return runEvalBench(argc - 1, argv + 1);
+    if (argc >= 2 && std::strcmp(argv[1], "divide") == 0) return runDivide(argc - 1, argv + 1);
     if (argc >= 2 && std::strcmp(argv[1], "perft") != 0) {
-        std::cerr << "usage: tolvik-bench [perft] | tolvik-bench eval [--speed] < fens\n";
+        std::cerr << "usage: tolvik-bench [perft] | tolvik-bench divide [FEN DEPTH] | tolvik-bench eval [--speed] < fens\n";
         return 2;
     }
     return runPerftBench(argc - 1, argv + 1);

@@ -8,14 +8,55 @@
 
 class Board;
 
-// The search: process-wide tables and counters, and the search object.
+// The search: process-wide tables and counters, the move generators and
+// move ordering, and the search object.
 class Engine {
 public:
+    // Room in every move list a generator writes (full lists and capture lists alike).
+    // No position needs more: a side with n pieces has at most 27n moves, and at most
+    // 16 of its pieces can reach any one of the 64 - n squares it does not occupy
+    // (8 knight squares and the first piece on each of 8 rays), plus 3 extra moves for
+    // each of at most 22 promoting pawn moves. min(27n, 16(64 - n) + 66) <= 675.
+    // The rest leaves the search room for its killers at the top of a list.
+    static constexpr int MOVE_LIST_SIZE = 768;
+    static constexpr int MAX_PLY = 100;                        // killer table plies
+    static constexpr int TRIED = -200000;                      // marks a move already searched at a node
+    static constexpr int LOWEST_THRESHOLD = -2147483647 - 1;   // getCaptures keeps every capture
+
     explicit Engine(Board* board);
 
     static Board* Tolvik;
     static int index32[32];
     static std::unique_ptr<TransTable> HashTable;
+
+    // ---- move ordering ----
+    static int Hist2[64][64];                 // white history [from][to]
+    static int Hist[64][64];                  // black history [from][to]
+    static int killerMoves[MAX_PLY][2];       // per ply: newest killer, the one before
+    static int moveOrder[MOVE_LIST_SIZE];     // ordering numbers parallel to the list being sorted
+
+    // Stable ascending sort of moves[start..end-1] by moveOrder.
+    static void sortNonCaps(int* moves, int end, int start);
+    // The killer is a quiet move side can play in the current position.
+    static bool verifyKiller(int side, int move);
+    // Marks the moves of tried[0..count-1] (8 entries) found in moves[start..end-1] with TRIED,
+    // removing them from tried; returns how many are left.
+    static int markPreviousMoves(int* moves, int end, int start, int* tried, int count);
+
+    // ---- move generation (lists of MOVE_LIST_SIZE entries) ----
+    // Non-captures of side from index start, sorted ascending by ordering number; returns the end.
+    static int getMoves(int side, int* moves, int start);
+    // Captures and promotions passing threshold from index 0, sorted as ints; returns the count.
+    static int getCaptures(int side, int* moves, int threshold);
+    // Every legal reply to the check on side's king from index 0; returns the count.
+    static int getCheckEscapes(int side, int* moves);
+    // The stored moves of the current position in slot index of the transposition table.
+    static int getHashMoves(int index, int* moves);
+    static bool inCheck(int side);
+    static int getPos(Bitboard bit);
+    static int getPos(int bit);
+    // The move (compared by its low 23 bits) is legal for the side to move.
+    static bool isLegal(int move);
 
     // Replaces the transposition table with an empty one of Global::HASHSIZE slots.
     static void resetHash();

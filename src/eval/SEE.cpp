@@ -1,0 +1,202 @@
+#include "eval/SEE.h"
+
+#include <bit>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "board/Board.h"
+#include "board/Global.h"
+
+namespace {
+
+// One side's exchange entries (value * 64 + square); entries past the room are dropped.
+struct ExchangeList {
+    int entry[SEE::LIST_SIZE];
+    int count = 0;
+
+    void push(int e) {
+        if (count < SEE::LIST_SIZE) entry[count++] = e;
+    }
+    int value(int i) const { return entry[i] >> 6; }
+    int square(int i) const { return entry[i] & 63; }
+    // Ascending insertion sort of entries first..count-1.
+    void sortFrom(int first) {
+        for (int i = first + 1; i < count; i++) {
+            int e = entry[i], j = i;
+            for (; j > first && entry[j - 1] > e; j--) entry[j] = entry[j - 1];
+            entry[j] = e;
+        }
+    }
+    // Appends the pieces of a set, lowest square first.
+    void pushAll(Bitboard set) {
+        for (; set; set &= set - 1) {
+            int sq = std::countr_zero(set);
+            push(Global::SEEvalues[Board::piece_in_square[sq]] * 64 + sq);
+        }
+    }
+};
+
+int exchangeValue(int square) {
+    int piece = Board::piece_in_square[square];
+    if (piece < 0) throw std::invalid_argument("exchange on square " + std::to_string(square) + " without a piece");
+    return Global::SEEvalues[piece];
+}
+
+// Every piece of either colour attacking sq on the current board.
+Bitboard attackersOf(int sq) {
+    return (Board::getMagicRookMoves(sq) &
+            (Board::whiterooks | Board::blackrooks | Board::whitequeen | Board::blackqueen)) |
+           (Board::getMagicBishopMoves(sq) &
+            (Board::whitebishops | Board::blackbishops | Board::whitequeen | Board::blackqueen)) |
+           (Chess::KnightMoveBoard[sq] & (Board::whiteknights | Board::blackknights)) |
+           (Chess::KingMoveBoard[sq] & (Board::whiteking | Board::blackking)) |
+           (Chess::BlackPawnAttackBoard[sq] & Board::whitepawns) |
+           (Chess::WhitePawnAttackBoard[sq] & Board::blackpawns);
+}
+
+}  // namespace
+
+int SEE::getSEE(int side, int to, int from, int passant) {
+    Bitboard own = side == -1 ? Board::whitepieces : Board::blackpieces;
+    Bitboard opp = side == -1 ? Board::blackpieces : Board::whitepieces;
+
+    // Entry 0 of each list: the captured piece and the capturer.
+    ExchangeList theirs, mine;
+    theirs.push((to == passant ? Global::SEEvalues[5] : exchangeValue(to)) * 64);
+    mine.push(exchangeValue(from) * 64 + from);
+    int h = hasHidden(to, from);
+    if (h != -1) {
+        if (own & (1ULL << (h & 63))) mine.push(h);
+        else theirs.push(h);
+    }
+
+    // Direct attackers; an undefended piece, or one recapture with nothing to follow, ends here.
+    Bitboard attackers = attackersOf(to);
+    Bitboard theirAttackers = attackers & opp;
+    if (theirs.count == 1 && theirAttackers == 0) return theirs.value(0);
+    theirs.pushAll(theirAttackers);
+    theirs.sortFrom(1);
+    Bitboard rest = attackers & own & ~(1ULL << from);
+    if (mine.count == 1 && rest == 0) return theirs.value(0) - mine.value(0);
+    mine.pushAll(rest);
+    mine.sortFrom(1);
+
+    // Alternate captures, cheapest first; either side may stop when going on would lose.
+    int balance = 0, alpha = -20000, beta = 20000;
+    for (int i = 0;; i++) {
+        if (i > 0) {
+            h = hasHidden(to, mine.square(i));
+            if (h != -1) {
+                if (own & (1ULL << (h & 63))) {
+                    if (i < theirs.count - 1) {
+                        mine.push(h);
+                        mine.sortFrom(i + 1);
+                    }
+                } else {
+                    theirs.push(h);
+                    theirs.sortFrom(i + 1);
+                }
+            }
+        }
+        balance += theirs.value(i);
+        if (balance < beta) beta = balance;
+        if (alpha >= beta) return alpha;
+        if (i == theirs.count - 1) return beta;
+
+        h = hasHidden(to, theirs.square(i + 1));
+        if (h != -1) {
+            if (own & (1ULL << (h & 63))) {
+                mine.push(h);
+                mine.sortFrom(i + 1);
+            } else if (i < mine.count - 1) {
+                theirs.push(h);
+                theirs.sortFrom(i + 2);
+            }
+        }
+        balance -= mine.value(i);
+        if (balance > alpha) {
+            if (balance >= beta) return beta;
+            alpha = balance;
+        }
+        if (i == mine.count - 1) return alpha;
+    }
+}
+
+int SEE::hasHidden(int to, int sq) {
+    // The ray from sq pointing away from to, and whether it is a rook line.
+    Bitboard ray;
+    bool rookLine;
+    if (to / 8 == sq / 8) {
+        ray = to > sq ? Global::minus1[sq] : Global::plus1[sq];
+        rookLine = true;
+    } else {
+        int r = std::abs(to / 8 - sq / 8);
+        int diff = to - sq;
+        if (diff % r != 0) return -1;
+        switch (diff / r) {
+        case 9: ray = Global::minus9[sq], rookLine = false; break;
+        case 8: ray = Global::minus8[sq], rookLine = true; break;
+        case 7: ray = Global::minus7[sq], rookLine = false; break;
+        case -7: ray = Global::plus7[sq], rookLine = false; break;
+        case -8: ray = Global::plus8[sq], rookLine = true; break;
+        case -9: ray = Global::plus9[sq], rookLine = false; break;
+        default: return -1;
+        }
+    }
+
+    // The first piece on that ray must be a slider that moves along it.
+    Bitboard lines = rookLine ? Board::getMagicRookMoves(sq) : Board::getMagicBishopMoves(sq);
+    Bitboard first = ray & lines & Board::bitboard;
+    if (first == 0 || (first & Board::slidePieces) == 0) return -1;
+    int square = std::countr_zero(first);
+    int piece = Board::piece_in_square[square];
+    int kind = piece % 6;
+    if ((kind == 0 && !rookLine) || (kind == 2 && rookLine)) return -1;
+    return Global::SEEvalues[piece] * 64 + square;
+}
+
+bool SEE::isPinned(int side, int to, int from) {
+    int king = std::countr_zero(side == -1 ? Board::whiteking : Board::blackking);
+    Bitboard enemySliders = (side == -1 ? Board::blackpieces : Board::whitepieces) & Board::slidePieces;
+    if (from == king) return false;
+
+    // The line through from and the king: step d, the mask of the line, and whether to stays on it.
+    int step;
+    Bitboard line;
+    bool toOnLine;
+    if (king / 8 == from / 8) {
+        step = 1;
+        line = Global::rankMasks[from / 8];
+        toOnLine = to / 8 == from / 8;
+    } else {
+        int r = std::abs(king / 8 - from / 8);
+        int diff = king - from;
+        if (diff % r != 0) return false;
+        switch (std::abs(diff / r)) {
+        case 8:
+            step = 8;
+            line = Global::fileMasks[from % 8];
+            toOnLine = to % 8 == from % 8;
+            break;
+        case 9:
+            step = 9;
+            line = Global::diag2Masks[Global::Diag2Groups[from]];
+            toOnLine = Global::Diag2Groups[to] == Global::Diag2Groups[from];
+            break;
+        case 7:
+            step = 7;
+            line = Global::diag1Masks[Global::Diag1Groups[from]];
+            toOnLine = Global::Diag1Groups[to] == Global::Diag1Groups[from];
+            break;
+        default: return false;
+        }
+    }
+    if (toOnLine) return false;
+
+    // Nothing may stand between the piece and its king.
+    int low = from < king ? from : king, high = from < king ? king : from;
+    const Bitboard* rays = step == 1 ? Global::plus1 : step == 7 ? Global::plus7 : step == 8 ? Global::plus8 : Global::plus9;
+    if ((rays[low] ^ rays[high - step]) & Board::bitboard) return false;
+
+    return (Board::getAttack2(from) & enemySliders & line) != 0;
+}

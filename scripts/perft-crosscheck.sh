@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Compares our divide with Debian stockfish's "go perft" on random positions from
+# random legal games and reports the first disagreeing move.
+#   scripts/perft-crosscheck.sh [--positions N] [--depth D] [--seed S] [--fen FEN] ...
+# TOLVIK_BUILD picks the build directory (default: build). With TOLVIK_MODE=uci the
+# console program is driven through "position fen" / "divide N" instead of tolvik-bench.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+STOCKFISH=/usr/games/stockfish
+if [ ! -x "$STOCKFISH" ]; then
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  $SUDO apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q stockfish </dev/null
+fi
+
+BUILD=${TOLVIK_BUILD:-build}
+MODE=${TOLVIK_MODE:-bench}
+if [ "$MODE" = uci ]; then TARGET=tolvik; else TARGET=tolvik-bench; fi
+if [ ! -x "$BUILD/$TARGET" ]; then
+  cmake -S . -B "$BUILD" >/dev/null
+  cmake --build "$BUILD" -j2 --target "$TARGET"
+fi
+
+exec python3 scripts/perft_crosscheck.py --ours "$BUILD/$TARGET" --mode "$MODE" --stockfish "$STOCKFISH" "$@"

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "search/Engine.h"
+#include "support/TestBoard.h"
+
+// The one engine of the test process, on the shared test board.
+inline Engine& testEngine() {
+    static Engine* engine = new Engine(&testBoard());
+    return *engine;
+}

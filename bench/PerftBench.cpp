@@ -52,7 +52,12 @@ bool divideOne(const std::string& fen, int depth) {
 
 }  // namespace
 
-int runPerftBench(int, char**) {
+int runPerftBench(int argc, char** argv) {
+    // "perft --list": the rows as "DEPTH FEN" lines, for timing other programs on them.
+    if (argc >= 2 && std::string(argv[1]) == "--list") {
+        for (const PerftRow& row : kRows) std::printf("%d %s\n", row.depth, row.fen);
+        return 0;
+    }
     Engine& e = engine();
     long long totalLeaves = 0;
     double totalMs = 0;

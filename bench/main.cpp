@@ -4,7 +4,7 @@
 #include "EvalBench.h"
 #include "PerftBench.h"
 
-// tolvik-bench            perft rows with leaf counts and leaf rates
+// tolvik-bench            perft rows with leaf counts and leaf rates (perft --list: the rows)
 // tolvik-bench divide FEN DEPTH   divide lines of one position ("DEPTH FEN" lines on stdin without FEN)
 // tolvik-bench eval       one evaluation per FEN line read from standard input
 // tolvik-bench eval --speed   evaluations per second over those FENs

@@ -84,15 +84,18 @@ class Ours:
             self.send("isready")
             end = "readyok"
         counts = {}
+        refusal = None
         while True:
             line = self.proc.stdout.readline()
             if not line:
                 raise RuntimeError("our program ended unexpectedly")
             line = line.strip()
             if line == end:
+                if refusal:
+                    raise ValueError(f"our program refused {fen}: {refusal}")
                 return counts
             if line.startswith("error"):
-                raise RuntimeError(f"our program refused {fen}: {line}")
+                refusal = line
             m = MOVE_LINE.match(line)
             if m:
                 counts[m.group(1)] = counts.get(m.group(1), 0) + int(m.group(2))

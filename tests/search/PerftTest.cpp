@@ -57,6 +57,9 @@ const PerftRow kShallowRows[] = {
     // Promotions out of check: capturing the checker, and interposing, for both colours.
     {"r6K/1PP5/8/8/8/8/8/k7 w - - 0 1", 4, 19556},
     {"K7/8/8/8/8/8/1pp5/R6k b - - 0 1", 4, 19556},
+    // The most legal moves known in a reachable position.
+    {"R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1", 1, 218},
+    {"R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1", 3, 19073},
     // Double check, and a triple check only a set-up position can have.
     {"4k3/8/8/8/8/5n2/8/r3K3 w - - 0 1", 5, 30316},
     {"4k3/8/8/8/4r3/2N3b1/8/r3K3 w - - 0 1", 4, 14459},
@@ -140,6 +143,21 @@ TEST(Perft, ShallowTable) {
         EXPECT_EQ(walker.walk(Board::turn, row.depth), row.count);
         EXPECT_EQ(before, Board::snapshot());
     }
+    testBoard().newGame();
+}
+
+// A set-up position with far more moves than a game reaches still fits its lists.
+TEST(Perft, CrowdedPositionFitsTheMoveList) {
+    Engine& engine = testEngine();
+    Board::acceptFen("QQQQQQBk/Q5RB/Q6Q/Q6Q/Q6Q/Q6Q/Q6Q/KQQQQQQQ w - - 0 1");
+    int moves[Engine::MOVE_LIST_SIZE];
+    int n = Engine::getCaptures(-1, moves, Engine::LOWEST_THRESHOLD);
+    n = Engine::getMoves(-1, moves, n);
+    EXPECT_EQ(n, 271);
+    engine.perft = 0;
+    engine.Perft(-1, 2);
+    CheckedWalker walker{0};
+    EXPECT_EQ(walker.walk(-1, 2), engine.perft);
     testBoard().newGame();
 }
 

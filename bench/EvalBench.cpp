@@ -20,6 +20,9 @@ using Clock = std::chrono::steady_clock;
 // Each measurement runs for at least this long.
 constexpr double MIN_SECONDS = 1.0;
 
+// Keeps the timed evaluations from being optimised away.
+volatile int sink;
+
 // The board's construction prints its diagnostic lines; keep them off the results.
 Board& quietBoard() {
     std::fflush(stdout);
@@ -72,20 +75,30 @@ int printEvaluations(const std::vector<Board::Snapshot>& positions) {
     return 0;
 }
 
-// Evaluates every position once per pass; returns evaluations per second.
-// With cold set the hashes are emptied before each pass, outside the clock.
-double measure(const std::vector<Board::Snapshot>& positions, bool cold, long long& evaluations, int& sink) {
+// What each pass finds in the hash tables.
+enum class Hashes { BothMissing, PawnsOnly, BothOn };
+
+// Empties the slots the positions use, so the next pass misses there.
+void emptySlots(const std::vector<Board::Snapshot>& positions, bool pawnsToo) {
+    TransTable& eval = Evaluation2::evalTable();
+    TransTable& pawns = Evaluation2::pawnTable();
+    for (const Board::Snapshot& position : positions) {
+        eval.Table[eval.evalSlot(position.hashValue)] = 0;
+        if (pawnsToo) pawns.Table[pawns.pawnSlot(position.pawnHash)] = 0;
+    }
+}
+
+// Evaluates every position once per pass for at least MIN_SECONDS; returns
+// evaluations per second. Emptying slots between passes is not timed.
+double measure(const std::vector<Board::Snapshot>& positions, Hashes hashes, long long& evaluations) {
     double seconds = 0;
     evaluations = 0;
     while (seconds < MIN_SECONDS) {
-        if (cold) {
-            Evaluation2::clearEvalHash();
-            Evaluation2::clearPawnHash();
-        }
+        if (hashes != Hashes::BothOn) emptySlots(positions, hashes == Hashes::BothMissing);
         auto start = Clock::now();
         for (const Board::Snapshot& position : positions) {
             Board::restore(position);
-            sink += Evaluation2::getEval(Board::turn);
+            sink = Evaluation2::getEval(Board::turn);
         }
         seconds += std::chrono::duration<double>(Clock::now() - start).count();
         evaluations += static_cast<long long>(positions.size());
@@ -94,16 +107,22 @@ double measure(const std::vector<Board::Snapshot>& positions, bool cold, long lo
 }
 
 int printSpeed(const std::vector<Board::Snapshot>& positions) {
-    int sink = 0;
-    long long coldCount = 0, warmCount = 0;
-    double cold = measure(positions, true, coldCount, sink);
+    struct Row {
+        Hashes hashes;
+        const char* label;
+    } rows[] = {
+        {Hashes::BothMissing, "both hashes missing"},
+        {Hashes::PawnsOnly, "pawn hash hit, evaluation hash missing"},
+        {Hashes::BothOn, "hashes left on (evaluation hash hit)"},
+    };
     Evaluation2::clearEvalHash();
     Evaluation2::clearPawnHash();
-    double warm = measure(positions, false, warmCount, sink);
     std::printf("positions %zu\n", positions.size());
-    std::printf("hashes emptied before each pass: %.0f evaluations/s (%lld evaluations)\n", cold, coldCount);
-    std::printf("hashes left on: %.0f evaluations/s (%lld evaluations)\n", warm, warmCount);
-    std::fprintf(stderr, "checksum %d\n", sink);
+    for (const Row& row : rows) {
+        long long count = 0;
+        double rate = measure(positions, row.hashes, count);
+        std::printf("%s: %.0f evaluations/s (%lld evaluations)\n", row.label, rate, count);
+    }
     return 0;
 }
 

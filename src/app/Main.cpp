@@ -167,7 +167,7 @@ void Main::position(const std::string& line) {
     if (fenAt == std::string::npos) throw std::invalid_argument("position needs startpos or fen");
     size_t fenStart = fenAt + 4;
     size_t fenEnd = hasMoves ? movesAt - 1 : line.size();
-    if (fenStart > fenEnd) throw std::invalid_argument("position has no FEN before its moves");
+    if (fenStart > fenEnd) throw std::invalid_argument("position has no FEN");
     std::string fen = line.substr(fenStart, fenEnd - fenStart);
     if (!hasMoves) {
         Board::acceptFen(fen);
@@ -186,9 +186,7 @@ void Main::setoption(const std::string& line, std::ostream& out) {
         say(out, "info string option not recognized");
         return;
     }
-    size_t valueAt = line.find("value");
-    if (valueAt == std::string::npos) throw std::invalid_argument("setoption Hash has no value");
-    int size = std::clamp(number(trim(line.substr(valueAt + 5)), "Hash value"), HASH_MIN, HASH_MAX);
+    int size = hashOption(line);
 
     // A table that cannot be allocated leaves the old size in force.
     int oldSlots = Global::HASHSIZE;
@@ -201,6 +199,12 @@ void Main::setoption(const std::string& line, std::ostream& out) {
         throw;
     }
     say(out, "info string hashsize is " + std::to_string(size));
+}
+
+int Main::hashOption(const std::string& line) {
+    size_t valueAt = line.find("value");
+    if (valueAt == std::string::npos) throw std::invalid_argument("setoption Hash has no value");
+    return std::clamp(number(trim(line.substr(valueAt + 5)), "Hash value"), HASH_MIN, HASH_MAX);
 }
 
 void Main::go(const std::string&, std::ostream& out) { say(out, "info string search not available yet"); }

@@ -35,6 +35,8 @@ public:
     static void position(const std::string& line);
     static void setoption(const std::string& line, std::ostream& out);
     static void go(const std::string& line, std::ostream& out);
+    // The Hash size a setoption line asks for, kept within the advertised bounds.
+    static int hashOption(const std::string& line);
 
 private:
     static void dispatch(const std::string& line, std::ostream& out);

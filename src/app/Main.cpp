@@ -146,7 +146,10 @@ void Main::perft(const std::string& line, std::ostream& out) {
     say(out, "Perft value is " + std::to_string(theSearch->perft));
 }
 
-void Main::divide(const std::string& line) { theSearch->Divide(depthOf(line, 6, "divide depth")); }
+void Main::divide(const std::string& line) {
+    theSearch->Divide(depthOf(line, 6, "divide depth"));
+    std::cout << std::flush;  // the per-move lines must reach the GUI now
+}
 
 void Main::position(const std::string& line) {
     size_t movesAt = line.find("moves");

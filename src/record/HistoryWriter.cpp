@@ -122,6 +122,7 @@ int HistoryWriter::getNumericPosition(const std::string& name) {
 }
 
 std::string HistoryWriter::getUCIMove(int to, int from, int piece) {
+    if (to < 0 || to > 63 || from < 0 || from > 63) throw NotationError("a move square outside the board");
     std::string text = boardString[from] + boardString[to];
     if (piece % 6 == 5 && (to < 8 || to / 8 == 7)) text += "q";
     return text;

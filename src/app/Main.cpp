@@ -169,7 +169,7 @@ void Main::position(const std::string& line) {
     size_t fenAt = line.find("fen");
     if (fenAt == std::string::npos) throw std::invalid_argument("position needs startpos or fen");
     size_t fenStart = fenAt + 4;
-    size_t fenEnd = hasMoves ? movesAt - 1 : line.size();
+    size_t fenEnd = hasMoves ? (movesAt > 0 ? movesAt - 1 : 0) : line.size();
     if (fenStart > fenEnd) throw std::invalid_argument("position has no FEN");
     std::string fen = line.substr(fenStart, fenEnd - fenStart);
     if (!hasMoves) {

@@ -101,7 +101,7 @@ const std::vector<std::string> IDENTIFICATION = {
 constexpr size_t DIAGNOSTICS = 15;
 constexpr size_t PREAMBLE = DIAGNOSTICS + 4 + 5;  // diagnostics, banner, identification
 
-// The lines after the start-up block, which must be exactly as it is specified.
+// The lines after the start-up block, which is checked line by line on the way.
 std::vector<std::string> replies(const Run& run, bool uci = true) {
     EXPECT_TRUE(run.exited);
     EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;

@@ -14,7 +14,7 @@
 
 namespace {
 
-// Every special case of the notation: en passant, promotion with capture, long castling, disambiguation.
+// Every unusual kind of move text: en passant, promotion with capture, long castling, disambiguation.
 const char* const GAME = "e2e4 d7d5 e4e5 f7f5 e5f6 b8c6 f6g7 c8f5 g7h8q d8d7 g1f3 e8c8 d2d3 a7a6 b1d2";
 const std::vector<std::string> GAME_RECORD = {
     "e4 ",   "d5 \n",  "e5 ",  "f5 \n",       "exf6 ", "Nc6 \n", "fxg7 ", "Bf5 \n",

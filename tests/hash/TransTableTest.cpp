@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "hash/TransTable.h"
+#include "search/RepetitionTable.h"
+
+namespace {
+
+TEST(TransTable, ValuesReadBackAtTheEdgesOfTheirRange) {
+    TransTable t(16, TransTable::TRANSPOSITION);
+    struct Case {
+        int value, depth, type, nullFail, age;
+    } cases[] = {{-21000, 0, 0, 0, 0}, {44535, 31, 4, 1, 7}, {20000, 5, 1, 0, 3}, {-20000, 12, 2, 1, 6}};
+    int index = 3;
+    for (const Case& c : cases) {
+        TransTable fresh(16, TransTable::TRANSPOSITION);
+        fresh.addHash(index, 77, 88, 0x7FFFFFFF, c.value, c.depth, c.type, c.nullFail, c.age);
+        EXPECT_EQ(fresh.hasHash(index, 77, 88), 0);
+        EXPECT_EQ(fresh.getValue(index, 0), c.value);
+        EXPECT_EQ(fresh.getDepth(index, 0), c.depth);
+        EXPECT_EQ(fresh.getType(index, 0), c.type);
+        EXPECT_EQ(fresh.getNullFail(index, 0), c.nullFail);
+        EXPECT_EQ(fresh.getMove(index, 0), 0x7FFFFF);
+    }
+    // Depths beyond the field are stored as the deepest depth, not into the next field.
+    t.addHash(0, 1, 2, 0, 5, 40, 1, 0, 2);
+    EXPECT_EQ(t.getDepth(0, 0), 31);
+    EXPECT_EQ(t.getNullFail(0, 0), 0);
+}
+
+TEST(TransTable, Replacement) {
+    TransTable t(8, TransTable::TRANSPOSITION);
+    t.addHash(5, 10, 11, 1, 0, 6, 1, 0, 2);   // empty: entry 0
+    t.addHash(5, 20, 21, 2, 0, 3, 1, 0, 2);   // shallower, same age: entry 1
+    EXPECT_EQ(t.hasHash(5, 0, 11), 0);
+    EXPECT_EQ(t.hasHash(5, 0, 21), 4);
+    t.addHash(5, 30, 31, 3, 0, 6, 1, 0, 2);   // as deep: replaces entry 0, keeps entry 1
+    EXPECT_EQ(t.hasHash(5, 0, 31), 0);
+    EXPECT_EQ(t.hasSecondHash(5, 0, 21), 4);
+    EXPECT_EQ(t.hasHash(5, 0, 11), 1);
+    t.addHash(5, 40, 41, 4, 0, 1, 1, 0, 3);   // older entry 0: replaced even by a shallow store
+    EXPECT_EQ(t.hasHash(5, 0, 41), 0);
+    EXPECT_EQ(t.getMove(5, 4), 2);
+    t.setNew(5, 4, 3);
+    t.addHash(5, 50, 51, 5, 0, 0, 1, 0, 3);  // shallower than entry 0 of this age: entry 1
+    EXPECT_EQ(t.hasHash(5, 0, 51), 4);
+}
+
+TEST(TransTable, EvalAndPawnSlots) {
+    TransTable eval(10, TransTable::EVAL);
+    eval.addEvalHash(-13, 99, 42);
+    EXPECT_TRUE(eval.hasEvalHash(-13, 99));
+    EXPECT_FALSE(eval.hasEvalHash(-13, 98));
+    EXPECT_EQ(eval.getEvalValue(-13), 42);
+    eval.clearEvalHash();
+    EXPECT_FALSE(eval.hasEvalHash(-13, 99));
+
+    TransTable pawns(7, TransTable::PAWN);
+    pawns.addPawnHash(-2147483647 - 1, 5, -30, 0x01020304, 0x05060708, 0x8000000000000001ULL);
+    EXPECT_TRUE(pawns.hasPawnHash(-2147483647 - 1, 5));
+    EXPECT_EQ(pawns.getPawnValue(-2147483647 - 1), -30);
+    EXPECT_EQ(pawns.getWPawnFile(-2147483647 - 1), 0x01020304);
+    EXPECT_EQ(pawns.getBPawnFile(-2147483647 - 1), 0x05060708);
+    EXPECT_EQ(pawns.getPawnPassed(-2147483647 - 1), 0x8000000000000001ULL);
+}
+
+TEST(RepetitionTable, CountsAndNestedRemoval) {
+    RepetitionTable r;
+    // Keys chosen to share a start slot and walk the same probe sequence.
+    int a = 5, b = 5 + 16384 * 3, c = 5 + 16384 * 3 * 2;
+    EXPECT_EQ(r.addPosition(a), 1);
+    EXPECT_EQ(r.addPosition(b), 1);
+    EXPECT_EQ(r.addPosition(a), 2);
+    EXPECT_EQ(r.addPosition(c), 1);
+    EXPECT_EQ(r.addPosition(a), 3);
+    r.removePosition(a);
+    r.removePosition(c);
+    EXPECT_EQ(r.addPosition(a), 3);
+    r.removePosition(a);
+    r.removePosition(a);
+    r.removePosition(b);
+    r.removePosition(a);
+    for (int key : r.table) ASSERT_EQ(key, 0);
+}
+
+}  // namespace

@@ -58,8 +58,9 @@ Bitboard lowestBit(Bitboard b) { return b & (~b + 1); }
 int firstSquare(Bitboard b) { return Board::getPos(lowestBit(b)); }
 Bitboard bit(int sq) { return 1ULL << sq; }
 
-// Squares the text looks at next to a pawn leave the board only for pawns on
-// their first or last rank; such an index is refused, never read.
+// The squares looked at beside and in front of a pawn leave the board only for
+// a pawn on its first or last rank (no set-up accepts one); such an index is
+// refused, never read.
 int onBoard(int sq) {
     if (sq < 0 || sq > 63) throw std::out_of_range("evaluation looked off the board at square " + std::to_string(sq));
     return sq;
@@ -79,8 +80,8 @@ int T(double x) { return static_cast<int>(x); }
 bool whitePawnOn(int sq) { return (Board::whitepawns & bit(sq)) != 0; }
 bool blackPawnOn(int sq) { return (Board::blackpawns & bit(sq)) != 0; }
 
-// The attackers that make a defended piece of this kind worth less than them
-// (a pawn's flag for a minor piece, and so on); a defended pawn never counts.
+// Attackers cheaper than a piece of this kind: against them it is lost even
+// when defended. A defended pawn is never lost this way.
 int cheaperAttackers(int kind) {
     switch (kind) {
     case ROOK: return Evaluation2::PAWN_BIT | Evaluation2::MINOR_BIT;

@@ -1,14 +1,213 @@
 #include "app/Main.h"
 
+#include <algorithm>
 #include <iostream>
+#include <stdexcept>
 
+#include "app/LineReader.h"
 #include "board/Board.h"
+#include "board/Decimal.h"
+#include "record/HistoryWriter.h"
 #include "search/Engine.h"
 
+Board* Main::Tolvik = nullptr;
+Engine* Main::theSearch = nullptr;
+LineReader* Main::reader = nullptr;
+std::string Main::cmd;
+
+namespace {
+
+// GUIs read a pipe: every line goes out at once.
+void say(std::ostream& out, const std::string& text) { out << text << '\n' << std::flush; }
+
+bool startsWith(const std::string& line, const char* prefix) { return line.rfind(prefix, 0) == 0; }
+
+// Blanks and control characters off both ends.
+std::string trim(const std::string& text) {
+    size_t first = 0, last = text.size();
+    while (first < last && static_cast<unsigned char>(text[first]) <= ' ') first++;
+    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ') last--;
+    return text.substr(first, last - first);
+}
+
+// The text from a keyword offset on; a line too short to hold it is refused.
+std::string textFrom(const std::string& line, size_t at, const char* what) {
+    if (at > line.size()) throw std::invalid_argument(std::string("no ") + what + " in \"" + line + "\"");
+    return line.substr(at);
+}
+
+int number(const std::string& text, const char* what) {
+    try {
+        return parseDecimalInt(text);
+    } catch (const std::invalid_argument&) {
+        throw std::invalid_argument(std::string(what) + " is not a number: \"" + text + "\"");
+    }
+}
+
+// A depth for perft or divide: a number of plies, never negative.
+int depthOf(const std::string& line, size_t keywordLength, const char* what) {
+    int depth = number(trim(textFrom(line, keywordLength, what)), what);
+    if (depth < 0) throw std::invalid_argument(std::string(what) + " must not be negative");
+    return depth;
+}
+
+// The standard initial position with no move made.
+bool atInitialPosition() {
+    return std::equal(Board::piece_in_square, Board::piece_in_square + 64, Board::init) && Board::turn == -1 &&
+           Board::wCastle == 7 && Board::bCastle == 7 && Board::passantW == -1 && Board::passantB == -1 &&
+           Board::drawCount == 0 && Board::moveCount == 0;
+}
+
+// One line: line breaks inside an error text would split the reply.
+std::string oneLine(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    std::replace(text.begin(), text.end(), '\r', ' ');
+    return text;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- start-up
+
 int Main::main(int, char**) {
-    Board board;
-    board.newGame();
-    Engine engine(&board);
-    std::cout << "*****************TOLVIK CHESS***************" << std::endl;
+    Tolvik = new Board();
+    Tolvik->newGame();
+    reader = new LineReader(0);
+    theSearch = new Engine(Tolvik);
+    HistoryWriter::setAlgebraicNotes();
+    printGreeting(std::cout);
+
+    // The mode prompt: only the exact words count.
+    while (true) {
+        if (!reader->readLine(cmd)) return 0;
+        if (cmd == "uci" || cmd == "launch") break;
+    }
+    say(std::cout, "plus 7 is " + std::to_string(Global::plus7[4]));
+    if (cmd == "uci") uci(std::cout);
+    else say(std::cout, "info string the window is not built yet");
     return 0;
 }
+
+void Main::printGreeting(std::ostream& out) {
+    say(out, "*****************TOLVIK CHESS***************");
+    say(out, "*****************version 1.00***************");
+    say(out, "to play in UCI mode type \"uci\"");
+    say(out, "to launch GUI type \"launch\"");
+}
+
+// ---------------------------------------------------------------- command loop
+
+void Main::uci(std::ostream& out) {
+    say(out, "id name Tolvik");
+    say(out, "id author the Tolvik developers");
+    say(out, "option name Hash type spin default 8 min 8 max 512");
+    say(out, "uciok");
+    while (true) {
+        std::string line;
+        if (!reader->readLine(line)) {
+            say(out, "info string end of input");
+            return;
+        }
+        if (!handleCommand(line, out)) return;
+    }
+}
+
+bool Main::handleCommand(const std::string& line, std::ostream& out) {
+    cmd = line;
+    if (line == "quit") return false;
+    try {
+        dispatch(line, out);
+    } catch (const std::exception& e) {
+        say(out, "info string " + oneLine(e.what()));
+    }
+    return true;
+}
+
+void Main::dispatch(const std::string& line, std::ostream& out) {
+    // Command prefixes never overlap, so the first match is the only one.
+    if (line == "isready") say(out, "readyok");
+    else if (startsWith(line, "perft")) perft(line, out);
+    else if (startsWith(line, "divide")) divide(line);
+    else if (startsWith(line, "position")) position(line);
+    else if (startsWith(line, "setoption")) setoption(line, out);
+    else if (startsWith(line, "go")) go(line, out);
+    else if (line == "ucinewgame") {
+        Tolvik->newGame();
+        Engine::resetHash();
+    }
+}
+
+// ---------------------------------------------------------------- commands
+
+void Main::perft(const std::string& line, std::ostream& out) {
+    int depth = depthOf(line, 5, "perft depth");
+    theSearch->perft = 0;
+    theSearch->Perft(Board::turn, depth);
+    say(out, "Perft value is " + std::to_string(theSearch->perft));
+}
+
+void Main::divide(const std::string& line) {
+    theSearch->Divide(depthOf(line, 6, "divide depth"));
+    std::cout << std::flush;  // the per-move lines must reach the GUI now
+}
+
+void Main::position(const std::string& line) {
+    size_t movesAt = line.find("moves");
+    bool hasMoves = movesAt != std::string::npos;
+    std::string moves = hasMoves ? line.substr(movesAt + 5) : "";
+
+    // The start position: back to the game's first position, or a new game after a FEN set-up.
+    if (line.find("startpos") != std::string::npos) {
+        Tolvik->undoAll();
+        if (!atInitialPosition()) Tolvik->newGame();
+        if (hasMoves) HistoryWriter::acceptMoves(moves);
+        return;
+    }
+
+    // A FEN, checked whole before anything changes: a rejected FEN leaves the position untouched,
+    // so a trial set-up followed by a restore proves it before the game is taken back.
+    size_t fenAt = line.find("fen");
+    if (fenAt == std::string::npos) throw std::invalid_argument("position needs startpos or fen");
+    size_t fenStart = fenAt + 4;
+    size_t fenEnd = hasMoves ? (movesAt > 0 ? movesAt - 1 : 0) : line.size();
+    if (fenStart > fenEnd) throw std::invalid_argument("position has no FEN");
+    std::string fen = line.substr(fenStart, fenEnd - fenStart);
+    if (!hasMoves) {
+        Board::acceptFen(fen);
+        return;
+    }
+    Board::Snapshot before = Board::snapshot();
+    Board::acceptFen(fen);
+    Board::restore(before);
+    Tolvik->undoAll();
+    Board::acceptFen(fen);
+    HistoryWriter::acceptMoves(moves);
+}
+
+void Main::setoption(const std::string& line, std::ostream& out) {
+    if (line.find("Hash") == std::string::npos) {
+        say(out, "info string option not recognized");
+        return;
+    }
+    int size = hashOption(line);
+
+    // A table that cannot be allocated leaves the old size in force.
+    int oldSlots = Global::HASHSIZE;
+    Global::HASHSIZE = size << HASH_SLOTS_SHIFT;
+    try {
+        Engine::resetHash();
+    } catch (...) {
+        Global::HASHSIZE = oldSlots;
+        Engine::resetHash();
+        throw;
+    }
+    say(out, "info string hashsize is " + std::to_string(size));
+}
+
+int Main::hashOption(const std::string& line) {
+    size_t valueAt = line.find("value");
+    if (valueAt == std::string::npos) throw std::invalid_argument("setoption Hash has no value");
+    return std::clamp(number(trim(line.substr(valueAt + 5)), "Hash value"), HASH_MIN, HASH_MAX);
+}
+
+void Main::go(const std::string&, std::ostream& out) { say(out, "info string search not available yet"); }

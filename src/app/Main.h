@@ -1,7 +1,43 @@
 #pragma once
 
-// Process entry: builds the board and engine, prints the banner and runs the chosen mode.
+#include <iosfwd>
+#include <string>
+
+class Board;
+class Engine;
+class LineReader;
+
+// Process entry: builds the board and engine, prints the banner, and runs the
+// chosen mode. The board, engine and input reader are shared process-wide.
 class Main {
 public:
+    static constexpr int HASH_MIN = 8;    // advertised bounds of the Hash option
+    static constexpr int HASH_MAX = 512;
+    static constexpr int HASH_SLOTS_SHIFT = 15;  // one Hash unit is 32768 slots
+
+    static Board* Tolvik;
+    static Engine* theSearch;
+    static LineReader* reader;  // the one standard-input reader; a search polls it for "stop"
+    static std::string cmd;     // the command line read last
+
     static int main(int argc, char** argv);
+    static void printGreeting(std::ostream& out);
+    // Prints the identification block, then runs commands until "quit" or the end of input.
+    static void uci(std::ostream& out);
+
+    // Runs one command line; a failing command prints one "info string" line and changes nothing.
+    // Returns false for "quit".
+    static bool handleCommand(const std::string& line, std::ostream& out);
+
+    // The commands, each given its whole line.
+    static void perft(const std::string& line, std::ostream& out);
+    static void divide(const std::string& line);
+    static void position(const std::string& line);
+    static void setoption(const std::string& line, std::ostream& out);
+    static void go(const std::string& line, std::ostream& out);
+    // The Hash size a setoption line asks for, kept within the advertised bounds.
+    static int hashOption(const std::string& line);
+
+private:
+    static void dispatch(const std::string& line, std::ostream& out);
 };

@@ -1,9 +1,106 @@
 #include "eval/Evaluation2.h"
 
-#include "board/Global.h"
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "board/Board.h"
+#include "board/Chess.h"
 
 std::unique_ptr<TransTable> Evaluation2::EvalTable;
 std::unique_ptr<TransTable> Evaluation2::PawnTable;
+
+int Evaluation2::material, Evaluation2::pawnScore, Evaluation2::passScore, Evaluation2::mobility,
+    Evaluation2::centre, Evaluation2::develop, Evaluation2::castle, Evaluation2::trapped, Evaluation2::tempo,
+    Evaluation2::hung;
+int Evaluation2::wkingSafety, Evaluation2::bkingSafety, Evaluation2::endKingSafety;
+int Evaluation2::knightEval, Evaluation2::bishopEval, Evaluation2::rookEval, Evaluation2::queenEval;
+int Evaluation2::finalScore;
+double Evaluation2::endGameCoefficient;
+int Evaluation2::noWhiteBishops, Evaluation2::noBlackBishops;
+int Evaluation2::wKingPos, Evaluation2::bKingPos;
+Bitboard Evaluation2::whiteKingZone, Evaluation2::blackKingZone;
+int8_t Evaluation2::wPawnFileVals[8], Evaluation2::bPawnFileVals[8];
+int8_t Evaluation2::WB[64], Evaluation2::BB[64];
+
+namespace {
+
+// Tuned weights that are not tables.
+constexpr int TEMPO_BONUS = 10;
+constexpr int QUEEN_AT_HOME = 20;
+constexpr int MINOR_ON_BACK_RANK = 20;
+constexpr int CASTLED = 40, BOTH_RIGHTS = 20, ONE_RIGHT = 10;
+constexpr int DOUBLED_SECOND = 20, DOUBLED_FURTHER = 50, ISOLATED = 10, BACKWARD = 10, BACKWARD_OPEN = 4;
+constexpr int PAWN_PUSH_MOBILITY = 2;
+constexpr int KNIGHT_MOBILITY = 4, BISHOP_MOBILITY = 4, ROOK_MOBILITY = 1, QUEEN_MOBILITY = 1;
+constexpr int QUEEN_TROPISM = 3;
+constexpr int BISHOP_PAIR = 10;
+constexpr int ROOK_SEVENTH = 35, ROOKS_SEVENTH = 60, QUEEN_SEVENTH = 100;
+constexpr int ROOK_ABOVE_QUEEN = 25, ROOK_WITH_QUEEN = 12;
+constexpr int OPEN_NEAR_KING = 40, HALF_OPEN_NEAR_KING = 20, OPEN_FILE = 20, HALF_OPEN_FILE = 10;
+constexpr int BISHOP_TRAPPED = 150, ROOK_TRAPPED = 50;
+constexpr int TWO_HUNG = 25, MORE_HUNG = 50;
+constexpr int NO_PAWN_NEAR_KING = 25, ONLY_ENEMY_PAWN = 5, ONLY_OWN_PAWN = 8;
+constexpr int KING_SAFETY_MATERIAL = 2500;  // above this non-king material kings hide, below they centralise
+constexpr int TROPISM_MATERIAL = 1500;      // below this passed pawns race the enemy king
+constexpr int KING_DEFENDED_ONLY = 0x81;    // attack byte: the own king alone
+
+constexpr int ROOK = 0, KNIGHT = 1, BISHOP = 2, QUEEN = 3;  // piece code % 6
+constexpr int WHITE_BISHOP = 2, WHITE_QUEEN = 3, WHITE_PAWN = 5, BLACK_BISHOP = 8, BLACK_QUEEN = 9, BLACK_PAWN = 11;
+
+constexpr Bitboard NOT_A_FILE = ~0x0101010101010101ULL;
+constexpr Bitboard NOT_H_FILE = ~0x8080808080808080ULL;
+
+Bitboard lowestBit(Bitboard b) { return b & (~b + 1); }
+int firstSquare(Bitboard b) { return Board::getPos(lowestBit(b)); }
+Bitboard bit(int sq) { return 1ULL << sq; }
+
+// The squares looked at beside and in front of a pawn leave the board only for
+// a pawn on its first or last rank (no set-up accepts one); such an index is
+// refused, never read.
+int onBoard(int sq) {
+    if (sq < 0 || sq > 63) throw std::out_of_range("evaluation looked off the board at square " + std::to_string(sq));
+    return sq;
+}
+
+// Records one attack: the byte becomes (byte + 1) OR flag in 8-bit arithmetic.
+void mark(int8_t* map, int sq, int flag) {
+    uint8_t byte = static_cast<uint8_t>(map[sq]);
+    map[sq] = static_cast<int8_t>(static_cast<uint8_t>((byte + 1) | static_cast<uint8_t>(flag)));
+}
+
+bool carries(int8_t byte, int flag) { return (static_cast<uint8_t>(byte) & static_cast<uint8_t>(flag)) != 0; }
+
+// Truncation towards zero of a double.
+int T(double x) { return static_cast<int>(x); }
+
+bool whitePawnOn(int sq) { return (Board::whitepawns & bit(sq)) != 0; }
+bool blackPawnOn(int sq) { return (Board::blackpawns & bit(sq)) != 0; }
+
+// Attackers cheaper than a piece of this kind: against them it is lost even
+// when defended. A defended pawn is never lost this way.
+int cheaperAttackers(int kind) {
+    switch (kind) {
+    case ROOK: return Evaluation2::PAWN_BIT | Evaluation2::MINOR_BIT;
+    case KNIGHT:
+    case BISHOP: return Evaluation2::PAWN_BIT;
+    case QUEEN: return Evaluation2::PAWN_BIT | Evaluation2::MINOR_BIT | Evaluation2::ROOK_BIT;
+    default: return 0;
+    }
+}
+
+// A lone king's opponent cannot mate with these men alone.
+bool cannotMate(Bitboard men, Bitboard king, Bitboard bishops, Bitboard knights, int count) {
+    if (count <= 2 && (men & ~(king | bishops | knights)) == 0) return true;
+    return count == 3 && (men & ~(king | knights)) == 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- tables and hashes
 
 TransTable& Evaluation2::evalTable() {
     if (!EvalTable) EvalTable = std::make_unique<TransTable>(Global::EvalHASHSIZE, TransTable::EVAL);
@@ -17,3 +114,692 @@ TransTable& Evaluation2::pawnTable() {
 
 void Evaluation2::clearEvalHash() { evalTable().clearEvalHash(); }
 void Evaluation2::clearPawnHash() { pawnTable().clearPawnHash(); }
+
+// ---------------------------------------------------------------- driver
+
+int Evaluation2::getEval(int side) {
+    TransTable& hash = evalTable();
+    if (hash.hasEvalHash(Board::hashValue, Board::hashValue2)) return hash.getEvalValue(Board::hashValue);
+    if (isDrawnMaterial()) return 0;
+
+    resetTerms();
+    setDevelopmentBonus();
+    clearAttackMaps();
+    setPawnAttack();
+    material = Board::value;
+    Bitboard passed = setPawnStructure();
+    setKings();
+    setTrapPenalties();
+
+    // Piece terms in a fixed order: each marks its attacks for the next.
+    int white = getWKnightEval();
+    knightEval = white + getBKnightEval();
+    white = getWQueenEval();
+    queenEval = white + getBQueenEval();
+    white = getWBishopEval();
+    bishopEval = white + getBBishopEval();
+    white = getWRookEval();
+    rookEval = white + getBRookEval();
+    white = getWPassedScore3(passed);
+    passScore = white + getBPassedScore3(passed);
+
+    setSideToMove(side);
+    setKingTerms();
+
+    int sum = material + pawnScore + mobility + centre + develop + castle + trapped + wkingSafety + bkingSafety +
+              endKingSafety + tempo + hung + passScore + bishopEval + knightEval + rookEval + queenEval;
+    finalScore = side * sum;
+    hash.addEvalHash(Board::hashValue, Board::hashValue2, finalScore);
+    return finalScore;
+}
+
+// A lone king against at most a minor piece, or against two knights, is a draw.
+bool Evaluation2::isDrawnMaterial() {
+    if (Board::wPieceNo == 1)
+        return cannotMate(Board::blackpieces, Board::blackking, Board::blackbishops, Board::blackknights,
+                          Board::bPieceNo);
+    if (Board::bPieceNo == 1)
+        return cannotMate(Board::whitepieces, Board::whiteking, Board::whitebishops, Board::whiteknights,
+                          Board::wPieceNo);
+    return false;
+}
+
+// Game phase from the material left; every accumulated term starts at zero.
+void Evaluation2::resetTerms() {
+    endGameCoefficient = std::min((8100 - Board::totalValue) / 5600.0, 1.0);
+    tempo = noWhiteBishops = noBlackBishops = centre = mobility = develop = castle = trapped = 0;
+    wkingSafety = bkingSafety = endKingSafety = 0;
+}
+
+void Evaluation2::clearAttackMaps() {
+    std::memset(WB, 0, sizeof WB);
+    std::memset(BB, 0, sizeof BB);
+}
+
+// The side to move gains the tempo and pays for its own pieces en prise.
+void Evaluation2::setSideToMove(int side) {
+    if (side == 1) {
+        tempo = TEMPO_BONUS;
+        hung = blackHungPieces();
+    } else {
+        tempo = -TEMPO_BONUS;
+        hung = whiteHungPieces();
+    }
+}
+
+// Kings hide while there is material and centralise in the endgame.
+void Evaluation2::setKingTerms() {
+    if (Board::totalValue > KING_SAFETY_MATERIAL) {
+        wkingSafety = getKingSafetyWhite();
+        bkingSafety = getKingSafetyBlack();
+    } else {
+        endKingSafety = kingVals[bKingPos] - kingVals[wKingPos];
+    }
+}
+
+// ---------------------------------------------------------------- development and castling
+
+void Evaluation2::setDevelopmentBonus() {
+    // A queen kept at home while both sides may still castle.
+    if (Board::wCastle > 1 && Board::bCastle > 1) {
+        if (Board::piece_in_square[3] == WHITE_QUEEN) develop -= QUEEN_AT_HOME;
+        if (Board::piece_in_square[59] == BLACK_QUEEN) develop += QUEEN_AT_HOME;
+    }
+    // Having castled beats keeping both rights, which beats keeping one.
+    switch (Board::wCastle) {
+    case 1: castle -= CASTLED; break;
+    case 2:
+    case 3: castle -= ONE_RIGHT; break;
+    case 7: castle -= BOTH_RIGHTS; break;
+    default: break;
+    }
+    switch (Board::bCastle) {
+    case 1: castle += CASTLED; break;
+    case 2:
+    case 3: castle += ONE_RIGHT; break;
+    case 7: castle += BOTH_RIGHTS; break;
+    default: break;
+    }
+}
+
+// ---------------------------------------------------------------- pawns
+
+void Evaluation2::setPawnAttack() {
+    // White captures towards the a-file, then towards the h-file.
+    for (Bitboard b = (Board::whitepawns << 7) & NOT_H_FILE; b; b &= b - 1) {
+        int t = firstSquare(b);
+        centre -= centreArr[t];
+        mark(WB, t, PAWN_BIT);
+    }
+    for (Bitboard b = (Board::whitepawns << 9) & NOT_A_FILE; b; b &= b - 1) {
+        int t = firstSquare(b);
+        centre -= centreArr[t];
+        mark(WB, t, PAWN_BIT);
+    }
+    // Free squares in front of the white pawns.
+    mobility -= PAWN_PUSH_MOBILITY * std::popcount((Board::whitepawns << 8) & ~Board::bitboard);
+
+    // Black captures towards the a-file, then towards the h-file.
+    for (Bitboard b = (Board::blackpawns >> 9) & NOT_H_FILE; b; b &= b - 1) {
+        int t = firstSquare(b);
+        centre += centreArr[t];
+        mark(BB, t, PAWN_BIT);
+    }
+    for (Bitboard b = (Board::blackpawns >> 7) & NOT_A_FILE; b; b &= b - 1) {
+        int t = firstSquare(b);
+        centre += centreArr[t];
+        mark(BB, t, PAWN_BIT);
+    }
+    mobility += PAWN_PUSH_MOBILITY * std::popcount((Board::blackpawns >> 8) & ~Board::bitboard);
+}
+
+// Everything that depends on the pawns alone, through the pawn hash.
+// A zero check key would match every empty slot, so such a structure (every
+// pawnless position set up from a FEN) is always computed and never stored.
+Bitboard Evaluation2::setPawnStructure() {
+    TransTable& table = pawnTable();
+    const int key = Board::pawnHash, key2 = Board::pawnHash2;
+    if (key2 != 0 && table.hasPawnHash(key, key2)) {
+        bitToArrayWhitePawnFile(table.getWPawnFile(key));
+        bitToArrayBlackPawnFile(table.getBPawnFile(key));
+        pawnScore = table.getPawnValue(key);
+        return table.getPawnPassed(key);
+    }
+
+    // Per file: the lowest white pawn's rank or 7, the highest black pawn's rank or 0.
+    int wFiles = 0, bFiles = 0;
+    for (int f = 0; f < 8; f++) {
+        Bitboard white = Board::whitepawns & Global::fileMasks[f];
+        Bitboard black = Board::blackpawns & Global::fileMasks[f];
+        int wRank = white ? firstSquare(white) / 8 : 7;
+        int bRank = black ? (63 - std::countl_zero(black)) / 8 : 0;
+        wFiles |= wRank << (3 * f);
+        bFiles |= bRank << (3 * f);
+    }
+    bitToArrayWhitePawnFile(wFiles);
+    bitToArrayBlackPawnFile(bFiles);
+    int white = getWPawnsScore2();
+    pawnScore = white + getBPawnsScore2();
+    Bitboard passed = getPassedPawnsBits();
+    if (key2 != 0) table.addPawnHash(key, key2, pawnScore, wFiles, bFiles, passed);
+    return passed;
+}
+
+void Evaluation2::bitToArrayWhitePawnFile(int packed) {
+    for (int f = 0; f < 8; f++) wPawnFileVals[f] = static_cast<int8_t>((packed >> (3 * f)) & 7);
+}
+
+void Evaluation2::bitToArrayBlackPawnFile(int packed) {
+    for (int f = 0; f < 8; f++) bPawnFileVals[f] = static_cast<int8_t>((packed >> (3 * f)) & 7);
+}
+
+int Evaluation2::getWPawnsScore2() {
+    int s = 0;
+    for (int f = 0; f < 8; f++) {
+        bool isolated = (f == 0 || wPawnFileVals[f - 1] == 7) && (f == 7 || wPawnFileVals[f + 1] == 7);
+        int met = 0;
+        for (Bitboard b = Board::whitepawns & Global::fileMasks[f]; b; b &= b - 1) {
+            int sq = firstSquare(b);
+            s -= wPawnVals[sq];
+            if (++met == 2) s += DOUBLED_SECOND;
+            else if (met > 2) s += DOUBLED_FURTHER;
+            if (isolated) {
+                s += ISOLATED;
+                continue;
+            }
+            if (isWhiteBackward(sq)) {
+                s += BACKWARD;
+                if (bPawnFileVals[f] == 0) s += BACKWARD_OPEN;
+            }
+        }
+    }
+    return s;
+}
+
+// A white pawn that no pawn defends, none attacks, that cannot safely advance
+// and that no neighbour can come up beside.
+bool Evaluation2::isWhiteBackward(int sq) {
+    if (WB[sq] != 0 || BB[sq] != 0) return false;
+    int front = onBoard(sq + 8);
+    if (!whitePawnOn(front) && WB[front] >= BB[front]) return false;
+    int f = sq % 8, r = sq / 8;
+    if (r >= 3) {
+        if (f > 0 && whitePawnOn(sq - 17) && !blackPawnOn(sq - 9) && WB[sq - 9] >= BB[sq - 9]) return false;
+        if (f < 7 && whitePawnOn(sq - 15) && !blackPawnOn(sq - 7) && WB[sq - 7] >= BB[sq - 7]) return false;
+    }
+    return true;
+}
+
+int Evaluation2::getBPawnsScore2() {
+    int s = 0;
+    for (int f = 0; f < 8; f++) {
+        bool isolated = (f == 0 || bPawnFileVals[f - 1] == 0) && (f == 7 || bPawnFileVals[f + 1] == 0);
+        int met = 0;
+        for (Bitboard b = Board::blackpawns & Global::fileMasks[f]; b; b &= b - 1) {
+            int sq = firstSquare(b);
+            s += bPawnVals[sq];
+            if (++met == 2) s -= DOUBLED_SECOND;
+            else if (met > 2) s -= DOUBLED_FURTHER;
+            if (isolated) {
+                s -= ISOLATED;
+                continue;
+            }
+            if (isBlackBackward(sq)) {
+                s -= BACKWARD;
+                if (wPawnFileVals[f] == 7) s -= BACKWARD_OPEN;
+            }
+        }
+    }
+    return s;
+}
+
+bool Evaluation2::isBlackBackward(int sq) {
+    if (BB[sq] != 0 || WB[sq] != 0) return false;
+    int front = onBoard(sq - 8);
+    if (!blackPawnOn(front) && BB[front] >= WB[front]) return false;
+    int f = sq % 8, r = sq / 8;
+    if (r <= 4) {
+        if (f > 0 && blackPawnOn(sq + 15) && !whitePawnOn(sq + 7) && BB[sq + 7] >= WB[sq + 7]) return false;
+        if (f < 7 && blackPawnOn(sq + 17) && !whitePawnOn(sq + 9) && BB[sq + 9] >= WB[sq + 9]) return false;
+    }
+    return true;
+}
+
+// Pawns with no enemy pawn ahead on their own or an adjacent file.
+Bitboard Evaluation2::getPassedPawnsBits() {
+    Bitboard passed = 0;
+    for (Bitboard b = Board::whitepawns; b; b &= b - 1) {
+        int sq = firstSquare(b), f = sq % 8, r = sq / 8;
+        bool clear = true;
+        for (int g = std::max(f - 1, 0); g <= std::min(f + 1, 7); g++) clear = clear && r >= bPawnFileVals[g];
+        if (clear) passed |= bit(sq);
+    }
+    for (Bitboard b = Board::blackpawns; b; b &= b - 1) {
+        int sq = firstSquare(b), f = sq % 8, r = sq / 8;
+        bool clear = true;
+        for (int g = std::max(f - 1, 0); g <= std::min(f + 1, 7); g++) clear = clear && wPawnFileVals[g] >= r;
+        if (clear) passed |= bit(sq);
+    }
+    return passed;
+}
+
+int Evaluation2::getWPassedScore3(Bitboard passed) {
+    const double egc = endGameCoefficient;
+    const Bitboard passedWhite = passed & Board::whitepawns;
+    int result = 0;
+    for (Bitboard b = passedWhite; b; b &= b - 1) {
+        int sq = firstSquare(b), f = sq % 8, r = sq / 8;
+        // Rank bonus, growing towards the endgame.
+        int s = -wPassedPawnBonus[r] - T(egc * (6 * r + 10));
+        // Support from the neighbouring files.
+        if (f > 0) {
+            if (passedWhite & Global::fileMasks[f - 1]) s = T(s - (egc * 30 + 10));
+            else if (whitePawnOn(onBoard(sq - 9)) || whitePawnOn(sq - 1)) s = T(s - (egc * 15 + 5));
+        }
+        if (f < 7) {
+            if (passedWhite & Global::fileMasks[f + 1]) s = T(s - (egc * 30 + 10));
+            else if (whitePawnOn(onBoard(sq - 7)) || whitePawnOn(sq + 1)) s = T(s - (egc * 15 + 5));
+        }
+        // A rook behind the pawn.
+        if (Board::getMagicRookMoves(sq) & Global::minus8[sq] & Board::whiterooks) s = T(s + s * 0.2 * egc);
+        // The stop square: blocked, contested, supported.
+        int stop = onBoard(sq + 8);
+        int blocker = Board::piece_in_square[stop];
+        if (blocker >= 6) s = T(s * 0.6);
+        else if (blocker >= 0) s = T(s * 0.8);
+        if (BB[stop] != 0) s = T(s * 0.85);
+        if (WB[stop] >= MINOR_BIT) s = T(s * 1.15);
+        // The own king escorting it in the endgame.
+        if (egc >= 0.99) {
+            if (carries(WB[sq], KING_BIT)) s = s - wPassedPawnBonus[r] / 2;
+            else if (carries(WB[stop], KING_BIT)) s = s - wPassedPawnBonus[r] / 2;
+        }
+        // The enemy king far from it with little material left.
+        if (Board::totalValue < TROPISM_MATERIAL) {
+            int d = std::max(std::abs(bKingPos % 8 - f), std::abs(bKingPos / 8 - r));
+            s = s - d * wPawnEnemyKingTropism[sq];
+        }
+        // An own pawn ahead on the file blocks it.
+        if (Global::plus8[sq] & Board::whitepawns) s = s / 3;
+        result += s;
+    }
+    return result;
+}
+
+int Evaluation2::getBPassedScore3(Bitboard passed) {
+    const double egc = endGameCoefficient;
+    const Bitboard passedBlack = passed & Board::blackpawns;
+    int result = 0;
+    for (Bitboard b = passedBlack; b; b &= b - 1) {
+        int sq = firstSquare(b), f = sq % 8, r = sq / 8;
+        int s = bPassedPawnBonus[r] + T(egc * (52 - 6 * r));
+        if (f > 0) {
+            if (passedBlack & Global::fileMasks[f - 1]) s = T(s + (egc * 30 + 10));
+            else if (blackPawnOn(onBoard(sq + 7)) || blackPawnOn(sq - 1)) s = T(s + (egc * 15 + 5));
+        }
+        if (f < 7) {
+            if (passedBlack & Global::fileMasks[f + 1]) s = T(s + (egc * 30 + 10));
+            else if (blackPawnOn(onBoard(sq + 9)) || blackPawnOn(sq + 1)) s = T(s + (egc * 15 + 5));
+        }
+        if (Board::getMagicRookMoves(sq) & Global::plus8[sq] & Board::blackrooks) s = T(s + s * 0.2 * egc);
+        int stop = onBoard(sq - 8);
+        int blocker = Board::piece_in_square[stop];
+        if (blocker >= 0 && blocker < 6) s = T(s * 0.6);
+        else if (blocker >= 6) s = T(s * 0.8);
+        if (WB[stop] != 0) s = T(s * 0.85);
+        if (BB[stop] >= MINOR_BIT) s = T(s * 1.15);
+        if (egc >= 0.99) {
+            if (carries(BB[sq], KING_BIT)) s = s + bPassedPawnBonus[r] / 2;
+            else if (carries(BB[stop], KING_BIT)) s = s + bPassedPawnBonus[r] / 2;
+        }
+        if (Board::totalValue < TROPISM_MATERIAL) {
+            int d = std::max(std::abs(wKingPos % 8 - f), std::abs(wKingPos / 8 - r));
+            s = s + d * bPawnEnemyKingTropism[sq];
+        }
+        if (Global::minus8[sq] & Board::blackpawns) s = s / 3;
+        result += s;
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------- kings
+
+// King squares, pawn-shield zones and the kings' attacks.
+void Evaluation2::setKings() {
+    wKingPos = firstSquare(Board::whiteking);
+    bKingPos = firstSquare(Board::blackking);
+
+    int kf = wKingPos % 8, kr = wKingPos / 8;
+    int m = kf < 3 ? 0 : (kf > 4 ? 7 : kf);
+    whiteKingZone = kr < 6 ? Global::wKingMask[m] << (8 * kr) : 0;
+    kf = bKingPos % 8;
+    kr = bKingPos / 8;
+    m = kf < 3 ? 0 : (kf > 4 ? 7 : kf);
+    blackKingZone = kr > 1 ? Global::bKingMask[m] >> (8 * (7 - kr)) : 0;
+
+    for (Bitboard b = Board::getAttackBoard(wKingPos); b; b &= b - 1) mark(WB, firstSquare(b), KING_BIT);
+    for (Bitboard b = Board::getAttackBoard(bKingPos); b; b &= b - 1) mark(BB, firstSquare(b), KING_BIT);
+}
+
+int Evaluation2::getKingSafetyWhite() {
+    if (Board::wCastle > 1 && Board::bCastle > 1) return 0;
+    const int p = wKingPos, f = p % 8, r = p / 8;
+    const double egc = endGameCoefficient;
+
+    // Pawn shield.
+    int a = 0;
+    for (Bitboard b = Board::whitepawns & whiteKingZone; b; b &= b - 1)
+        a -= whitePawnProtection[firstSquare(b) / 8];
+
+    // Attacks on the squares around the king while the black queen is on.
+    int c = 0;
+    if (Board::blackqueen != 0 && egc <= 0.6) {
+        int v = 0;
+        if (r < 6) {
+            v = BB[p + 16];
+            if (f > 0) v |= BB[p + 15];
+            if (f < 7) v |= BB[p + 17];
+        }
+        int n = 0;
+        auto count = [&](int x, bool inFront) {
+            if (BB[x] > 0) {
+                v |= BB[x];
+                n++;
+                if (static_cast<uint8_t>(WB[x]) == KING_DEFENDED_ONLY) n++;
+                if (inFront && (Board::blackpieces & bit(x))) n++;
+            }
+        };
+        if (f > 0) count(p - 1, false);
+        if (f > 0 && r > 0) count(p - 9, false);
+        if (f < 7) count(p + 1, false);
+        if (f < 7 && r > 0) count(p - 7, false);
+        if (r > 0) count(p - 8, false);
+        if (r < 7) {
+            count(p + 8, true);
+            if (f > 0) count(p + 7, true);
+            if (f < 7) count(p + 9, true);
+        }
+        c = kingSafetyEval[TABLE[(v >> 3) & 31] + n + wKingAttackVal[p]];
+    }
+
+    // Pawns on the king's file and its neighbours.
+    int lo = f == 0 ? 0 : (f == 7 ? 5 : f - 1);
+    int b = 0;
+    for (int g = lo; g < lo + 3; g++) {
+        bool own = wPawnFileVals[g] != 7, enemy = bPawnFileVals[g] != 0;
+        if (!own && !enemy) b += NO_PAWN_NEAR_KING;
+        else if (!own) b += ONLY_ENEMY_PAWN;
+        else if (!enemy) b += ONLY_OWN_PAWN;
+    }
+    return T((1 - egc) * (b + a)) + c;
+}
+
+int Evaluation2::getKingSafetyBlack() {
+    if (Board::wCastle > 1 && Board::bCastle > 1) return 0;
+    const int p = bKingPos, f = p % 8, r = p / 8;
+    const double egc = endGameCoefficient;
+
+    int a = 0;
+    for (Bitboard b = Board::blackpawns & blackKingZone; b; b &= b - 1)
+        a += blackPawnProtection[firstSquare(b) / 8];
+
+    int c = 0;
+    if (Board::whitequeen != 0 && egc <= 0.6) {
+        int v = 0;
+        if (r > 1) {
+            v = WB[p - 16];
+            if (f > 0) v |= WB[p - 17];
+            if (f < 7) v |= WB[p - 15];
+        }
+        int n = 0;
+        auto count = [&](int x, bool inFront) {
+            if (WB[x] > 0) {
+                v |= WB[x];
+                n++;
+                if (static_cast<uint8_t>(BB[x]) == KING_DEFENDED_ONLY) n++;
+                if (inFront && (Board::whitepieces & bit(x))) n++;
+            }
+        };
+        if (f > 0) count(p - 1, false);
+        if (f > 0 && r < 7) count(p + 7, false);
+        if (f < 7) count(p + 1, false);
+        if (f < 7 && r < 7) count(p + 9, false);
+        if (r < 7) count(p + 8, false);
+        if (r > 0) {
+            count(p - 8, true);
+            if (f > 0) count(p - 9, true);
+            if (f < 7) count(p - 7, true);
+        }
+        c = -kingSafetyEval[TABLE[(v >> 3) & 31] + n + bKingAttackVal[p]];
+    }
+
+    int lo = f == 0 ? 0 : (f == 7 ? 5 : f - 1);
+    int b = 0;
+    for (int g = lo; g < lo + 3; g++) {
+        bool own = bPawnFileVals[g] != 0, enemy = wPawnFileVals[g] != 7;
+        if (!own && !enemy) b -= NO_PAWN_NEAR_KING;
+        else if (!own) b -= ONLY_ENEMY_PAWN;
+        else if (!enemy) b -= ONLY_OWN_PAWN;
+    }
+    return T((1 - egc) * (b + a)) + c;
+}
+
+// ---------------------------------------------------------------- trapped pieces
+
+void Evaluation2::setTrapPenalties() {
+    const int* board = Board::piece_in_square;
+    // Bishops shut in behind enemy pawns.
+    if (board[48] == WHITE_BISHOP && board[41] == BLACK_PAWN && board[50] == BLACK_PAWN) trapped += BISHOP_TRAPPED;
+    if (board[55] == WHITE_BISHOP && board[46] == BLACK_PAWN && board[53] == BLACK_PAWN) trapped += BISHOP_TRAPPED;
+    if (board[15] == BLACK_BISHOP && board[22] == WHITE_PAWN && board[13] == WHITE_PAWN) trapped -= BISHOP_TRAPPED;
+    if (board[8] == BLACK_BISHOP && board[17] == WHITE_PAWN && board[10] == WHITE_PAWN) trapped -= BISHOP_TRAPPED;
+    // Rooks shut in by their own uncastled king.
+    if (Board::wCastle == 0) {
+        if ((Board::whiterooks & Global::wRookTrap[0]) && (Board::whiteking & (bit(1) | bit(2) | bit(3))))
+            trapped += ROOK_TRAPPED;
+        if ((Board::whiterooks & Global::wRookTrap[1]) && (Board::whiteking & (bit(5) | bit(6)))) trapped += ROOK_TRAPPED;
+    }
+    if (Board::bCastle == 0) {
+        if ((Board::blackrooks & Global::bRookTrap[0]) && (Board::blackking & (bit(57) | bit(58) | bit(59))))
+            trapped -= ROOK_TRAPPED;
+        if ((Board::blackrooks & Global::bRookTrap[1]) && (Board::blackking & (bit(61) | bit(62))))
+            trapped -= ROOK_TRAPPED;
+    }
+}
+
+// ---------------------------------------------------------------- pieces
+
+int Evaluation2::getWKnightEval() {
+    int term = 0;
+    for (Bitboard b = Board::whiteknights; b; b &= b - 1) {
+        int sq = firstSquare(b);
+        if (sq < 8) develop += MINOR_ON_BACK_RANK;
+        for (Bitboard a = Chess::KnightMoveBoard[sq]; a; a &= a - 1) {
+            int t = firstSquare(a);
+            centre -= centreArr[t];
+            if (!(Board::whitepieces & bit(t)) && !carries(BB[t], PAWN_BIT)) mobility -= KNIGHT_MOBILITY;
+            mark(WB, t, MINOR_BIT);
+        }
+        term += -wKnightVals[sq] + Board::queenDist[sq][bKingPos];
+    }
+    return term;
+}
+
+int Evaluation2::getBKnightEval() {
+    int term = 0;
+    for (Bitboard b = Board::blackknights; b; b &= b - 1) {
+        int sq = firstSquare(b);
+        if (sq >= 56) develop -= MINOR_ON_BACK_RANK;
+        for (Bitboard a = Chess::KnightMoveBoard[sq]; a; a &= a - 1) {
+            int t = firstSquare(a);
+            centre += centreArr[t];
+            if (!(Board::blackpieces & bit(t)) && !carries(WB[t], PAWN_BIT)) mobility += KNIGHT_MOBILITY;
+            mark(BB, t, MINOR_BIT);
+        }
+        term += bKnightVals[sq] - Board::queenDist[sq][wKingPos];
+    }
+    return term;
+}
+
+int Evaluation2::getWQueenEval() {
+    int term = 0;
+    for (Bitboard b = Board::whitequeen; b; b &= b - 1) {
+        int sq = firstSquare(b);
+        for (Bitboard a = Board::getMagicBishopMoves(sq) | Board::getMagicRookMoves(sq); a; a &= a - 1) {
+            int t = firstSquare(a);
+            centre -= centreArr[t];
+            if (!(Board::whitepieces & bit(t))) mobility -= QUEEN_MOBILITY;
+            mark(WB, t, QUEEN_BIT);
+        }
+        term += QUEEN_TROPISM * Board::queenDist[sq][bKingPos];
+    }
+    return term;
+}
+
+int Evaluation2::getBQueenEval() {
+    int term = 0;
+    for (Bitboard b = Board::blackqueen; b; b &= b - 1) {
+        int sq = firstSquare(b);
+        for (Bitboard a = Board::getMagicBishopMoves(sq) | Board::getMagicRookMoves(sq); a; a &= a - 1) {
+            int t = firstSquare(a);
+            centre += centreArr[t];
+            if (!(Board::blackpieces & bit(t))) mobility += QUEEN_MOBILITY;
+            mark(BB, t, QUEEN_BIT);
+        }
+        term -= QUEEN_TROPISM * Board::queenDist[sq][wKingPos];
+    }
+    return term;
+}
+
+int Evaluation2::getWBishopEval() {
+    int term = 0;
+    for (Bitboard b = Board::whitebishops; b; b &= b - 1) {
+        int sq = firstSquare(b);
+        noWhiteBishops++;
+        if (sq < 8) develop += MINOR_ON_BACK_RANK;
+        for (Bitboard a = Board::getAttackBoard(sq); a; a &= a - 1) {
+            int t = firstSquare(a);
+            centre -= centreArr[t];
+            if (!(Board::whitepieces & bit(t))) mobility -= BISHOP_MOBILITY;
+            mark(WB, t, MINOR_BIT);
+        }
+        term += Board::queenDist[sq][bKingPos];
+    }
+    if (noWhiteBishops == 2) term -= BISHOP_PAIR;
+    return term;
+}
+
+int Evaluation2::getBBishopEval() {
+    int term = 0;
+    for (Bitboard b = Board::blackbishops; b; b &= b - 1) {
+        int sq = firstSquare(b);
+        noBlackBishops++;
+        if (sq >= 56) develop -= MINOR_ON_BACK_RANK;
+        for (Bitboard a = Board::getAttackBoard(sq); a; a &= a - 1) {
+            int t = firstSquare(a);
+            centre += centreArr[t];
+            if (!(Board::blackpieces & bit(t))) mobility += BISHOP_MOBILITY;
+            mark(BB, t, MINOR_BIT);
+        }
+        term -= Board::queenDist[sq][wKingPos];
+    }
+    if (noBlackBishops == 2) term += BISHOP_PAIR;
+    return term;
+}
+
+int Evaluation2::getWRookEval() {
+    int term = 0, prevFile = -1, prevRank = -1;
+    const int kingFile = bKingPos % 8, kingRank = bKingPos / 8;
+    for (Bitboard b = Board::whiterooks; b; b &= b - 1) {
+        int sq = firstSquare(b), f = sq % 8, r = sq / 8;
+        // The seventh rank with the enemy king on the eighth.
+        if (kingRank == 7 && r == 6) {
+            term -= ROOK_SEVENTH;
+            if (prevRank == 6) term -= ROOKS_SEVENTH;
+            if (Board::whitequeen & Global::rankMasks[6]) term -= QUEEN_SEVENTH;
+        }
+        // Files without an own pawn.
+        if (wPawnFileVals[f] == 7) {
+            bool nearKing = std::abs(f - kingFile) < 2;
+            int halfOpen = nearKing ? HALF_OPEN_NEAR_KING : HALF_OPEN_FILE;
+            int open = nearKing ? OPEN_NEAR_KING : OPEN_FILE;
+            Bitboard queens = Board::whitequeen & Global::fileMasks[f];
+            if (queens) term -= sq > firstSquare(queens) ? ROOK_ABOVE_QUEEN : ROOK_WITH_QUEEN;
+            if (prevFile == f) term -= open;
+            term -= bPawnFileVals[f] != 0 ? halfOpen : open;
+        }
+        for (Bitboard a = Board::getAttackBoard(sq); a; a &= a - 1) {
+            int t = firstSquare(a);
+            centre -= centreArr[t];
+            if (!(Board::whitepieces & bit(t))) mobility -= ROOK_MOBILITY;
+            mark(WB, t, ROOK_BIT);
+        }
+        term += Board::queenDist[sq][bKingPos];
+        prevFile = f;
+        prevRank = r;
+    }
+    return term;
+}
+
+int Evaluation2::getBRookEval() {
+    int term = 0, prevFile = -1, prevRank = -1;
+    const int kingFile = wKingPos % 8, kingRank = wKingPos / 8;
+    for (Bitboard b = Board::blackrooks; b; b &= b - 1) {
+        int sq = firstSquare(b), f = sq % 8, r = sq / 8;
+        if (kingRank == 0 && r == 1) {
+            term += ROOK_SEVENTH;
+            if (prevRank == 1) term += ROOKS_SEVENTH;
+            if (Board::blackqueen & Global::rankMasks[1]) term += QUEEN_SEVENTH;
+        }
+        if (bPawnFileVals[f] == 0) {
+            bool nearKing = std::abs(f - kingFile) < 2;
+            int halfOpen = nearKing ? HALF_OPEN_NEAR_KING : HALF_OPEN_FILE;
+            int open = nearKing ? OPEN_NEAR_KING : OPEN_FILE;
+            Bitboard queens = Board::blackqueen & Global::fileMasks[f];
+            if (queens) term += sq < firstSquare(queens) ? ROOK_ABOVE_QUEEN : ROOK_WITH_QUEEN;
+            if (prevFile == f) term += open;
+            term += wPawnFileVals[f] != 7 ? halfOpen : open;
+        }
+        for (Bitboard a = Board::getAttackBoard(sq); a; a &= a - 1) {
+            int t = firstSquare(a);
+            centre += centreArr[t];
+            if (!(Board::blackpieces & bit(t))) mobility += ROOK_MOBILITY;
+            mark(BB, t, ROOK_BIT);
+        }
+        term -= Board::queenDist[sq][wKingPos];
+        prevFile = f;
+        prevRank = r;
+    }
+    return term;
+}
+
+// ---------------------------------------------------------------- hung pieces
+
+// Two or more of the mover's men en prise: it can save only one.
+int Evaluation2::blackHungPieces() {
+    int count = 0;
+    for (Bitboard b = Board::blackpieces & ~Board::blackking; b; b &= b - 1) {
+        int sq = firstSquare(b);
+        if (WB[sq] <= 0) continue;
+        if (BB[sq] == 0) {
+            count++;
+            continue;
+        }
+        if (carries(WB[sq], cheaperAttackers(Board::piece_in_square[sq] % 6))) count++;
+    }
+    return count == 2 ? -TWO_HUNG : (count >= 3 ? -MORE_HUNG : 0);
+}
+
+int Evaluation2::whiteHungPieces() {
+    int count = 0;
+    for (Bitboard b = Board::whitepieces & ~Board::whiteking; b; b &= b - 1) {
+        int sq = firstSquare(b);
+        if (BB[sq] <= 0) continue;
+        if (WB[sq] == 0) {
+            count++;
+            continue;
+        }
+        if (carries(BB[sq], cheaperAttackers(Board::piece_in_square[sq] % 6))) count++;
+    }
+    return count == 2 ? TWO_HUNG : (count >= 3 ? MORE_HUNG : 0);
+}

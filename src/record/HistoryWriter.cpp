@@ -1,35 +1,310 @@
 #include "record/HistoryWriter.h"
 
-#include "board/Board.h"
+#include <fstream>
+#include <iostream>
+#include <iterator>
 
-// Placeholder record: keeps coordinate texts until the notation lands.
+#include "board/Board.h"
+#include "board/MoveFunctions.h"
+
 Board* HistoryWriter::Tolvik = nullptr;
 std::vector<std::string> HistoryWriter::history;
 std::string HistoryWriter::pieceSt[12];
 std::string HistoryWriter::boardString[64];
 
+const char* const HistoryWriter::HEADER =
+    "[Event \"\"]\n[Site \"\"]\n[Date \"\"]\n[Round \"\"]\n"
+    "[White \"\"]\n[Black \"\"]\n[TimeControl \"\"]\n[Result \"\"]\n";
+
+namespace {
+
+constexpr size_t INITIAL_CAPACITY = 100;
+
+// Codes 33 ('!') to 122 ('z') are visible; everything else counts as white space.
+bool isVisible(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return u >= 33 && u <= 122;
+}
+
+// Index of the last visible character, or 0 when there is none.
+size_t lastVisible(const std::string& text) {
+    for (size_t i = text.size(); i-- > 0;)
+        if (isVisible(text[i])) return i;
+    return 0;
+}
+
+bool hasVisible(const std::string& text) {
+    for (char c : text)
+        if (isVisible(c)) return true;
+    return false;
+}
+
+Bitboard bit(int square) { return 1ULL << square; }
+
+int lowestSquare(Bitboard b) { return Board::getPos(b & (~b + 1)); }
+int highestSquare(Bitboard b) { return 63 - __builtin_clzll(b); }
+
+// The side's bitboard of one piece kind (0 rook .. 5 pawn).
+Bitboard piecesOfKind(int kind, bool black) {
+    static Bitboard* const white[6] = {&Board::whiterooks, &Board::whiteknights, &Board::whitebishops,
+                                       &Board::whitequeen, &Board::whiteking,   &Board::whitepawns};
+    static Bitboard* const blacks[6] = {&Board::blackrooks, &Board::blackknights, &Board::blackbishops,
+                                        &Board::blackqueen, &Board::blackking,   &Board::blackpawns};
+    return *(black ? blacks : white)[kind];
+}
+
+// A castling move needs its right, its rook at home and an empty path between king and rook.
+void checkCastling(int type, bool white) {
+    int base = white ? 0 : 56;
+    int rights = white ? Board::wCastle : Board::bCastle;
+    int rook = white ? 0 : 6;
+    bool kingSide = type == 2;
+    bool allowed = kingSide ? (rights == 2 || rights == 7) : (rights == 3 || rights == 7);
+    if (!allowed) throw NotationError("castling is no longer allowed");
+    int corner = base + (kingSide ? 7 : 0);
+    if (Board::piece_in_square[corner] != rook) throw NotationError("no rook on " + HistoryWriter::boardString[corner]);
+    int first = kingSide ? base + 5 : base + 1, last = kingSide ? base + 6 : base + 3;
+    for (int s = first; s <= last; s++)
+        if (Board::piece_in_square[s] != -1)
+            throw NotationError("castling path blocked on " + HistoryWriter::boardString[s]);
+}
+
+// Splits a file's text into lines ended by a line feed, a carriage return or both.
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string current;
+    for (size_t i = 0; i < text.size(); i++) {
+        char c = text[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(current);
+            current.clear();
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') i++;
+        } else {
+            current += c;
+        }
+    }
+    if (!current.empty()) lines.push_back(current);
+    return lines;
+}
+
+std::vector<std::string> readLines(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw NotationError("cannot open " + file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw NotationError("cannot read " + file);
+    return splitLines(text);
+}
+
+}  // namespace
+
 HistoryWriter::HistoryWriter(Board* board) {
     Tolvik = board;
     setAlgebraicNotes();
     history.clear();
-    history.reserve(100);
+    history.reserve(INITIAL_CAPACITY);
 }
 
+// ---------------------------------------------------------------- notation
+
 void HistoryWriter::setAlgebraicNotes() {
-    static const char* letters[6] = {"R", "N", "B", "Q", "K", ""};
+    static const char* const letters[6] = {"R", "N", "B", "Q", "K", ""};
     for (int p = 0; p < 12; p++) pieceSt[p] = letters[p % 6];
-    for (int s = 0; s < 64; s++) boardString[s] = std::string(1, static_cast<char>('a' + s % 8)) +
-                                                  std::string(1, static_cast<char>('1' + s / 8));
+    for (int s = 0; s < 64; s++) {
+        boardString[s] = std::string(1, static_cast<char>('a' + s % 8));
+        boardString[s] += static_cast<char>('1' + s / 8);
+    }
+}
+
+int HistoryWriter::getNumericPosition(const std::string& name) {
+    for (int s = 0; s < 64; s++)
+        if (boardString[s] == name) return s;
+    return -1;
 }
 
 std::string HistoryWriter::getUCIMove(int to, int from, int piece) {
+    if (to < 0 || to > 63 || from < 0 || from > 63) throw NotationError("a move square outside the board");
     std::string text = boardString[from] + boardString[to];
     if (piece % 6 == 5 && (to < 8 || to / 8 == 7)) text += "q";
     return text;
 }
 
-void HistoryWriter::addHistory(int to, int from, const int*, int count) {
-    std::string text = boardString[from] + boardString[to] + " ";
+std::string HistoryWriter::removeFrontWhiteSpace(const std::string& text) {
+    if (text.empty()) return text;
+    for (size_t i = 0; i < text.size(); i++)
+        if (isVisible(text[i])) return text.substr(i);
+    return text.substr(text.size() - 1);
+}
+
+std::string HistoryWriter::removeChar(const std::string& text, const std::string& mark) const {
+    if (mark.empty()) return text;
+    size_t at = text.rfind(mark[0]);
+    if (at == std::string::npos) return text;
+    return text.substr(0, at) + text.substr(at + 1);
+}
+
+int HistoryWriter::playableMove(int to, int from, int promotionType) {
+    // The mover must be a piece of the side to move; the target may not be its own piece or a king.
+    int piece = Board::piece_in_square[from];
+    bool whiteToMove = Board::turn == -1;
+    if (piece == -1 || (piece < 6) != whiteToMove)
+        throw NotationError(boardString[from] + " holds no piece of the side to move");
+    int target = Board::piece_in_square[to];
+    if (target != -1 && (target < 6) == whiteToMove)
+        throw NotationError(boardString[to] + " holds a piece of the side to move");
+    if (target % 6 == 4) throw NotationError("a king cannot be captured");
+
+    // A promotion letter is only for a pawn reaching its last rank.
+    int move;
+    if (promotionType == -1) {
+        move = MoveFunctions::makeMove(to, from);
+    } else {
+        bool promotes = piece % 6 == 5 && to / 8 == (whiteToMove ? 7 : 0);
+        if (!promotes) throw NotationError("a promotion letter on a move that does not promote");
+        move = MoveFunctions::makeMove(to, from, piece, target, promotionType, 0);
+    }
+    int type = MoveFunctions::moveType(move);
+    if (type == 2 || type == 3) checkCastling(type, whiteToMove);
+    return move;
+}
+
+int HistoryWriter::coordinateToMove(const std::string& token) {
+    auto refuse = [&token](const std::string& why) { return NotationError("cannot play move " + token + ": " + why); };
+    if (token.size() != 4 && token.size() != 5) throw refuse("a move is 4 or 5 characters long");
+    int from = getNumericPosition(token.substr(0, 2));
+    if (from == -1) throw refuse(token.substr(0, 2) + " is not a square");
+    int to = getNumericPosition(token.substr(2, 2));
+    if (to == -1) throw refuse(token.substr(2, 2) + " is not a square");
+
+    // The fifth character chooses the promoted piece.
+    int type = -1;
+    if (token.size() == 5) {
+        switch (token[4]) {
+        case 'q': type = 5; break;
+        case 'n': type = 1; break;
+        case 'b': type = 7; break;
+        case 'r': type = 6; break;
+        default: throw refuse("unknown promotion letter");
+        }
+    }
+    try {
+        return playableMove(to, from, type);
+    } catch (const NotationError& e) {
+        throw refuse(e.what());
+    }
+}
+
+void HistoryWriter::acceptMoves(const std::string& moves) {
+    std::string s = removeFrontWhiteSpace(moves);
+    while (s.size() >= 4) {
+        size_t blank = s.find(' ');
+        std::string token = s.substr(0, blank);
+        int move = coordinateToMove(token);
+        try {
+            Tolvik->makeMove(move, true, true);
+        } catch (const BoardError& e) {
+            throw NotationError("cannot play move " + token + ": " + e.what());
+        }
+        if (blank == std::string::npos) break;
+        s = removeFrontWhiteSpace(s.substr(blank));
+    }
+}
+
+std::string HistoryWriter::algebraic(int to, int from, const int* board) {
+    int piece = board[from];
+    if (piece < 0 || piece > 11) throw NotationError("no piece on " + boardString[from]);
+    int kind = piece % 6;
+
+    // Castling is named, not described.
+    if (kind == 4 && (to - from == 2 || from - to == 2)) return to > from ? "O-O" : "O-O-O";
+    std::string text = pieceSt[piece];
+
+    // Another rook, knight or queen of the mover's that also reaches the square.
+    if (kind == 0 || kind == 1 || kind == 3) {
+        Bitboard others = Board::getAttack2(to) & piecesOfKind(kind, piece >= 6) & ~bit(from);
+        if (others != 0) {
+            if (others & Global::fileMasks[from % 8]) text += boardString[from][1];
+            else text += boardString[from][0];
+        }
+    }
+
+    // Captures, en passant included (a pawn changing file always captures).
+    bool capture = board[to] != -1 || (kind == 5 && from % 8 != to % 8);
+    if (capture) {
+        if (kind == 5) text += boardString[from][0];
+        text += "x";
+    }
+    text += boardString[to];
+    if (kind == 5 && (to < 8 || to / 8 == 7)) text += "Q";
+    return text;
+}
+
+uint64_t HistoryWriter::getPieces(const std::string& text, bool black) const {
+    if (text.empty()) throw NotationError("empty move text");
+    switch (text[0]) {
+    case 'R': return piecesOfKind(0, black);
+    case 'N': return piecesOfKind(1, black);
+    case 'B': return piecesOfKind(2, black);
+    case 'Q': return piecesOfKind(3, black);
+    case 'K': return piecesOfKind(4, black);
+    default: return piecesOfKind(5, black);
+    }
+}
+
+void HistoryWriter::processMove(const std::string& input) {
+    auto refuse = [&input](const std::string& why) { return NotationError("cannot play move " + input + ": " + why); };
+    std::string text = removeChar(removeChar(input, "+"), "=");
+    if (text.empty()) throw refuse("empty move text");
+    bool white = Board::turn == -1;
+
+    // Castling: O-O-O has its last O beyond index 3.
+    int from = -1, dest = -1;
+    if (text[0] == 'O') {
+        from = white ? 4 : 60;
+        dest = text.rfind('O') > 3 ? from - 2 : from + 2;
+        if (Board::piece_in_square[from] != (white ? 4 : 10)) throw refuse("the king is not on its home square");
+    } else {
+        Bitboard candidates = getPieces(text, !white);
+        size_t q = text.find('Q');
+        if (q != std::string::npos && q == text.size() - 1) text.pop_back();
+        if (text.size() < 2) throw refuse("no destination square");
+        dest = getNumericPosition(text.substr(text.size() - 2));
+        if (dest == -1) throw refuse(text.substr(text.size() - 2) + " is not a square");
+
+        bool push = text[0] > 96 && Board::piece_in_square[dest] == -1 && text.find('x') == std::string::npos;
+        if (push) {
+            // The nearest own pawn behind the destination on its file.
+            Bitboard behind = white ? bit(dest) - 1 : ~((bit(dest) << 1) - 1);
+            candidates &= Global::fileMasks[dest % 8] & behind;
+            if (candidates == 0) throw refuse("no pawn can move there");
+            from = white ? highestSquare(candidates) : lowestSquare(candidates);
+        } else {
+            // A second rank digit or file letter means the first one names the mover's rank or file.
+            int digits = 0, letters = 0;
+            char rank = 0, file = 0;
+            for (char c : text) {
+                if (c >= '1' && c <= '8' && digits++ == 0) rank = c;
+                if (c >= 'a' && c <= 'h' && letters++ == 0) file = c;
+            }
+            if (digits > 1) candidates &= Global::rankMasks[rank - '1'];
+            if (letters > 1) candidates &= Global::fileMasks[file - 'a'];
+            candidates &= Board::getAttack2(dest);
+            if (candidates == 0) throw refuse("no piece of the side to move can go there");
+            from = lowestSquare(candidates);
+        }
+    }
+    int move;
+    try {
+        move = playableMove(dest, from, -1);
+    } catch (const NotationError& e) {
+        throw refuse(e.what());
+    }
+    Tolvik->makeMove(move, true, true);
+}
+
+// ---------------------------------------------------------------- record
+
+void HistoryWriter::addHistory(int to, int from, const int* board, int count) {
+    std::string text = algebraic(to, from, board) + " ";
     if (count % 2 == 1) text += "\n";
     history.push_back(text);
 }
@@ -39,6 +314,53 @@ void HistoryWriter::removeLastHistory() {
 }
 
 void HistoryWriter::reset() { history.clear(); }
-void HistoryWriter::writeHistory() {}
-void HistoryWriter::historyToFile(const std::string&) {}
-void HistoryWriter::readHistory(const std::string&) {}
+
+std::string HistoryWriter::writeHistory() const {
+    std::string area;
+    for (const std::string& entry : history) area += entry + " ";
+    return area;
+}
+
+// ---------------------------------------------------------------- game files
+
+void HistoryWriter::historyToFile(const std::string& file) const {
+    // Saving is best effort: a file that cannot be written is left as it is.
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) return;
+    out << HEADER;
+    for (const std::string& entry : history) out << entry;
+}
+
+void HistoryWriter::readHistory(const std::string& file) {
+    try {
+        std::vector<std::string> lines = readLines(file);
+        size_t i = 0;
+        while (i < lines.size() && (lines[i].find(']') != std::string::npos || isEmptyLine(lines[i]))) i++;
+        if (i == lines.size()) throw NotationError("no move line in " + file);
+        processLine(lines[i++]);
+        for (; i < lines.size() && !isEmptyLine(lines[i]); i++) processLine(lines[i]);
+    } catch (const std::exception&) {
+        std::cout << "File Initialization Failed" << std::endl;
+        Tolvik->newGame();
+    }
+}
+
+void HistoryWriter::processLine(const std::string& line) {
+    // A move number ends at the first dot.
+    size_t dot = line.find('.');
+    std::string text = removeFrontWhiteSpace(dot == std::string::npos ? line : line.substr(dot + 1));
+    size_t blank = text.find(' ');
+    if (blank == std::string::npos) throw NotationError("no blank after the first move of \"" + line + "\"");
+    processMove(text.substr(0, blank));
+
+    // Black's move, if the line has one.
+    std::string rest = removeFrontWhiteSpace(text.substr(blank + 1));
+    if (!hasVisible(rest)) return;
+    processMove(removeEndWhiteSpace(rest));
+}
+
+bool HistoryWriter::isEmptyLine(const std::string& line) { return lastVisible(line) == 0; }
+
+std::string HistoryWriter::removeEndWhiteSpace(const std::string& text) {
+    return text.substr(0, lastVisible(text) + 1);
+}

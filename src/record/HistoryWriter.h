@@ -1,10 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 class Board;
+
+// A move text that names no move the side to move can play, or a game file
+// that cannot be replayed.
+class NotationError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // The game record: one algebraic text per recorded move, the conversions
 // between square names, coordinate and algebraic moves, and game files.
@@ -12,29 +20,39 @@ class HistoryWriter {
 public:
     explicit HistoryWriter(Board* board);
 
+    // The tag header that starts every game file (93 characters).
+    static const char* const HEADER;
+
     static Board* Tolvik;
     static std::vector<std::string> history;
     static std::string pieceSt[12];
     static std::string boardString[64];
 
+    // ---- notation ----
     static void setAlgebraicNotes();
     static int getNumericPosition(const std::string& name);
     static std::string getUCIMove(int to, int from, int piece);
     static void acceptMoves(const std::string& moves);
     static std::string removeFrontWhiteSpace(const std::string& text);
+    // The move a coordinate token (e2e4, e7e8n) stands for, or NotationError saying why it cannot be played.
+    static int coordinateToMove(const std::string& token);
+    // The move from -> to of the side to move (promotionType 1/5/6/7, or -1 to read it off the board),
+    // or NotationError when the board does not allow it to be made.
+    static int playableMove(int to, int from, int promotionType);
+    // Algebraic text of the move from -> to on the given square-to-piece array (the current position).
+    static std::string algebraic(int to, int from, const int* board);
 
     std::string removeChar(const std::string& text, const std::string& mark) const;
     uint64_t getPieces(const std::string& text, bool black) const;
     void processMove(const std::string& text);
 
-    // Algebraic text of the move from -> to on the given square-to-piece array.
-    static std::string algebraic(int to, int from, const int* board);
-
+    // ---- game record and files ----
     void addHistory(int to, int from, const int* board, int count);
     void removeLastHistory();
     void reset();
-    void writeHistory();
-    void historyToFile(const std::string& file);
+    // The text of the move-history area: every entry followed by one blank.
+    std::string writeHistory() const;
+    void historyToFile(const std::string& file) const;
     void readHistory(const std::string& file);
     void processLine(const std::string& line);
     static bool isEmptyLine(const std::string& line);

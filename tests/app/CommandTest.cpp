@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "app/Main.h"
+#include "board/Board.h"
+#include "record/HistoryWriter.h"
+#include "search/Engine.h"
+#include "search/RepetitionTable.h"
+#include "support/TestBoard.h"
+
+namespace {
+
+// The command handlers on the shared test board, their replies collected per command.
+class Commands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static Engine engine(&testBoard());
+        Main::Tolvik = &testBoard();
+        Main::theSearch = &engine;
+        testBoard().newGame();
+    }
+    void TearDown() override {
+        if (Global::HASHSIZE != DEFAULT_SLOTS) {
+            Global::HASHSIZE = DEFAULT_SLOTS;
+            Engine::resetHash();
+        }
+    }
+
+    std::string run(const std::string& line) {
+        std::ostringstream out;
+        EXPECT_TRUE(Main::handleCommand(line, out));
+        return out.str();
+    }
+
+    // Everything a command may change: position, record and repetition table.
+    struct State {
+        Board::Snapshot position;
+        std::vector<std::string> record;
+        std::vector<int> repetitions;
+        bool operator==(const State&) const = default;
+    };
+    static State state() { return {Board::snapshot(), HistoryWriter::history, Board::repTable->table}; }
+
+    // The position a FEN describes, compared field by field with the board.
+    static void expectPosition(const std::string& fen) {
+        State now = state();
+        Board::acceptFen(fen);
+        Board::Snapshot wanted = Board::snapshot();
+        Board::restore(now.position);
+        EXPECT_TRUE(std::equal(wanted.piece_in_square, wanted.piece_in_square + 64, Board::piece_in_square)) << fen;
+        EXPECT_EQ(wanted.turn, Board::turn);
+        EXPECT_EQ(wanted.wCastle, Board::wCastle);
+        EXPECT_EQ(wanted.bCastle, Board::bCastle);
+        EXPECT_EQ(wanted.passantW, Board::passantW);
+        EXPECT_EQ(wanted.passantB, Board::passantB);
+        EXPECT_EQ(wanted.hashValue, Board::hashValue);
+        EXPECT_EQ(wanted.hashValue2, Board::hashValue2);
+    }
+
+    static constexpr int DEFAULT_SLOTS = 8 << 15;
+};
+
+const char* const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+const char* const AFTER_E4_E5 = "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2";
+const char* const ENDGAME = "8/8/4k3/8/8/4K3/4P3/8 w - - 3 40";
+
+TEST_F(Commands, RepliesAndSilence) {
+    struct Case {
+        const char* line;
+        const char* reply;
+    } cases[] = {
+        {"isready", "readyok\n"},
+        {"isready now", ""},
+        {"stop", ""},
+        {"uci", ""},
+        {"hello", ""},
+        {"setoption name Threads value 2", "info string option not recognized\n"},
+        {"go depth 5", "info string search not available yet\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(run(c.line), c.reply) << c.line;
+    std::ostringstream out;
+    EXPECT_FALSE(Main::handleCommand("quit", out));
+    EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(Commands, PositionStartposAndMoves) {
+    EXPECT_EQ(run("position startpos moves e2e4 e7e5"), "");
+    expectPosition(AFTER_E4_E5);
+    EXPECT_EQ(HistoryWriter::history, (std::vector<std::string>{"e4 ", "e5 \n"}));
+
+    // The next list replaces the game, it does not extend it.
+    EXPECT_EQ(run("position startpos moves e2e4 e7e5 g1f3"), "");
+    EXPECT_EQ(Board::moveCount, 3);
+    EXPECT_EQ(run("position startpos"), "");
+    expectPosition(START);
+    EXPECT_EQ(Board::moveCount, 0);
+    EXPECT_TRUE(HistoryWriter::history.empty());
+    EXPECT_EQ(Board::repTable->table, std::vector<int>(Global::REPSIZE, 0));
+}
+
+TEST_F(Commands, PositionFen) {
+    EXPECT_EQ(run(std::string("position fen ") + ENDGAME), "");
+    expectPosition(ENDGAME);
+    EXPECT_EQ(Board::moveCount, 39);
+    EXPECT_EQ(run(std::string("position fen ") + ENDGAME + " moves e2e4 e6d6"), "");
+    expectPosition("8/8/3k4/8/4P3/4K3/8/8 w - - 1 41");
+    EXPECT_EQ(run(std::string("position fen ") + ENDGAME + " moves e3d4"), "");
+    expectPosition("8/8/4k3/8/3K4/8/4P3/8 b - - 4 40");
+    EXPECT_EQ(HistoryWriter::history, (std::vector<std::string>{"Kd4 \n"}));  // move count 39 is odd
+
+    // startpos after a FEN game means the initial position, not the FEN's.
+    EXPECT_EQ(run("position startpos moves e2e4 e7e5"), "");
+    expectPosition(AFTER_E4_E5);
+}
+
+// A rejected position line leaves everything as it was.
+TEST_F(Commands, BadPositionLinesChangeNothing) {
+    const char* lines[] = {
+        "position",
+        "position fen",
+        "position fe",
+        "position fen 8/8/8 w - - 0 1",
+        "position fen 8/8/8 w - - 0 1 moves e2e4",
+        "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - x 1 moves e2e4",
+        "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+        "position fen k7/8/8/8/8/8/8/R6K w - - 0 1 moves a1a2",  // the side not to move is in check
+        "position fen k7/8/8/8/8/8/8/R6K w - - 0 1",
+        "position fen 8/8/8/8/8/8/8/7K w - - 0 1 moves",         // no black king
+        "position movesfen 8/8/4k3/8/8/4K3/4P3/8 w - - 3 40",     // moves before the FEN
+    };
+    EXPECT_EQ(run("position startpos moves e2e4 e7e5 g1f3"), "");
+    State before = state();
+    for (const char* line : lines) {
+        std::string reply = run(line);
+        EXPECT_EQ(reply.rfind("info string ", 0), 0u) << line;
+        EXPECT_EQ(std::count(reply.begin(), reply.end(), '\n'), 1) << reply;
+        EXPECT_TRUE(before == state()) << line;
+    }
+}
+
+TEST_F(Commands, MovesStopAtTheFirstUnplayableOne) {
+    struct Case {
+        const char* line;
+        int played;
+        const char* named;
+    } cases[] = {
+        {"position startpos moves e2e4 e7e5 e1e1 g1f3", 2, "e1e1"},
+        {"position startpos moves e2e4 e7e5 z9e4 g1f3", 2, "z9e4"},
+        {"position startpos moves e2e4 e2e3", 1, "e2e3"},
+        {"position startpos moves e2e4 d8d7", 1, "d8d7"},
+        {"position fen 8/8/4k3/8/8/4K3/4P3/8 w - - 0 1023 moves e2e4 e6d6 e4e5", 2, "e4e5"},  // game too long
+    };
+    for (const Case& c : cases) {
+        std::string reply = run(c.line);
+        EXPECT_EQ(reply.rfind("info string ", 0), 0u) << c.line;
+        EXPECT_NE(reply.find(c.named), std::string::npos) << reply;
+        EXPECT_EQ(Board::moveCount - Board::setupIndex, c.played) << c.line;
+        EXPECT_EQ(static_cast<int>(HistoryWriter::history.size()), c.played) << c.line;
+    }
+}
+
+TEST_F(Commands, HashOption) {
+    struct Case {
+        const char* line;
+        int size;
+    } cases[] = {{"setoption name Hash value 32", 32}, {"setoption name Hash value 1", 8},
+                 {"setoption name Hash value -5", 8},  {"setoption name Hash value 100000", 512},
+                 {"setoption name Hash value 512", 512}, {"setoption name Hash value  64 ", 64}};
+    for (const Case& c : cases) EXPECT_EQ(Main::hashOption(c.line), c.size) << c.line;
+
+    EXPECT_EQ(run("setoption name Hash value 16"), "info string hashsize is 16\n");
+    EXPECT_EQ(Global::HASHSIZE, 16 << 15);
+    EXPECT_EQ(run("setoption name Hash value 2"), "info string hashsize is 8\n");
+    EXPECT_EQ(Global::HASHSIZE, 8 << 15);
+    const char* bad[] = {"setoption name Hash", "setoption name Hash value", "setoption name Hash value 1x",
+                         "setoption name Hash value 99999999999"};
+    for (const char* line : bad) {
+        EXPECT_EQ(run(line).rfind("info string ", 0), 0u) << line;
+        EXPECT_EQ(Global::HASHSIZE, 8 << 15) << line;
+    }
+}
+
+TEST_F(Commands, BadNumbersChangeNothing) {
+    EXPECT_EQ(run("position startpos moves e2e4"), "");
+    State before = state();
+    const char* lines[] = {"perft", "perft x", "perft 1 2", "perft -1", "divide", "divide two", "divide -3"};
+    for (const char* line : lines) {
+        std::string reply = run(line);
+        EXPECT_EQ(reply.rfind("info string ", 0), 0u) << line;
+        EXPECT_TRUE(before == state()) << line;
+    }
+}
+
+TEST_F(Commands, NewGame) {
+    EXPECT_EQ(run("position startpos moves e2e4 e7e5"), "");
+    EXPECT_EQ(run("ucinewgame"), "");
+    expectPosition(START);
+    EXPECT_EQ(Board::moveCount, 0);
+    EXPECT_TRUE(HistoryWriter::history.empty());
+}
+
+}  // namespace

@@ -150,8 +150,8 @@ def random_position(sf, rng, max_plies):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--ours", required=True, help="tolvik-bench (bench mode) or tolvik (uci mode)")
-    parser.add_argument("--mode", choices=["bench", "uci"], default="bench")
+    parser.add_argument("--ours", required=True, help="tolvik (uci mode) or tolvik-bench (bench mode)")
+    parser.add_argument("--mode", choices=["uci", "bench"], default="uci")
     parser.add_argument("--stockfish", default="/usr/games/stockfish")
     parser.add_argument("--positions", type=int, default=200)
     parser.add_argument("--depth", type=int, default=4)

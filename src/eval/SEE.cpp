@@ -156,7 +156,7 @@ int SEE::hasHidden(int to, int sq) {
 }
 
 bool SEE::isPinned(int side, int to, int from) {
-    int king = std::countr_zero(side == -1 ? Board::whiteking : Board::blackking);
+    int king = Board::getPos(side == -1 ? Board::whiteking : Board::blackking);
     Bitboard enemySliders = (side == -1 ? Board::blackpieces : Board::whitepieces) & Board::slidePieces;
     if (from == king) return false;
 

@@ -149,7 +149,7 @@ struct SideView {
           enemyDiagonal(white ? Board::blackbishops | Board::blackqueen : Board::whitebishops | Board::whitequeen),
           enemyStraight(white ? Board::blackrooks | Board::blackqueen : Board::whiterooks | Board::whitequeen),
           enemyKing(white ? Board::blackking : Board::whiteking),
-          king(lowest(white ? Board::whiteking : Board::blackking)),
+          king(Board::getPos(white ? Board::whiteking : Board::blackking)),
           hist(white ? Engine::Hist2 : Engine::Hist) {}
 
     int enPassant() const { return white ? Board::passantB : Board::passantW; }

@@ -945,10 +945,13 @@ void Board::acceptFen(const std::string& fenText) {
     if (fullMove < 0 || fullMove - 1 >= MAX_GAME_PLY)
         throw BoardError("FEN full-move number leaves no room for the game: " + std::to_string(fullMove));
     if (ep != -1) {
-        // The square a pawn has just skipped: empty, on the third or sixth rank, that pawn in front.
+        // The square a pawn has just skipped: empty, on the third or sixth rank, that pawn in
+        // front of it and its starting square empty behind it.
         bool whiteToMove = newTurn == -1;
+        bool rankFits = whiteToMove ? ep / 8 == 5 : ep / 8 == 2;
         int pawnSquare = whiteToMove ? ep - 8 : ep + 8;
-        bool sound = (whiteToMove ? ep / 8 == 5 : ep / 8 == 2) && placement[ep] == -1 &&
+        int startSquare = whiteToMove ? ep + 8 : ep - 8;
+        bool sound = rankFits && placement[ep] == -1 && placement[startSquare] == -1 &&
                      placement[pawnSquare] == (whiteToMove ? 11 : 5);
         if (!sound) throw BoardError("FEN en passant square " + epField + " does not follow a double pawn step");
     }

@@ -6,6 +6,7 @@
 
 #include "board/Board.h"
 #include "board/MoveFunctions.h"
+#include "search/Engine.h"
 
 Board* HistoryWriter::Tolvik = nullptr;
 std::vector<std::string> HistoryWriter::history;
@@ -164,6 +165,9 @@ int HistoryWriter::playableMove(int to, int from, int promotionType) {
     }
     int type = MoveFunctions::moveType(move);
     if (type == 2 || type == 3) checkCastling(type, whiteToMove);
+
+    // Last, the full test: the move must be one of the legal moves of the position.
+    if (!Engine::isLegal(move)) throw NotationError(getUCIMove(to, from, piece) + " is not a legal move here");
     return move;
 }
 

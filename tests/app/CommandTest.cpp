@@ -104,8 +104,8 @@ TEST_F(Commands, PositionFen) {
     EXPECT_EQ(run(std::string("position fen ") + ENDGAME), "");
     expectPosition(ENDGAME);
     EXPECT_EQ(Board::moveCount, 39);
-    EXPECT_EQ(run(std::string("position fen ") + ENDGAME + " moves e2e4 e6d6"), "");
-    expectPosition("8/8/3k4/8/4P3/4K3/8/8 w - - 1 41");
+    EXPECT_EQ(run(std::string("position fen ") + ENDGAME + " moves e3f4 e6d6"), "");
+    expectPosition("8/8/3k4/8/5K2/8/4P3/8 w - - 5 41");
     EXPECT_EQ(run(std::string("position fen ") + ENDGAME + " moves e3d4"), "");
     expectPosition("8/8/4k3/8/3K4/8/4P3/8 b - - 4 40");
     EXPECT_EQ(HistoryWriter::history, (std::vector<std::string>{"Kd4 \n"}));  // move count 39 is odd
@@ -150,7 +150,16 @@ TEST_F(Commands, MovesStopAtTheFirstUnplayableOne) {
         {"position startpos moves e2e4 e7e5 z9e4 g1f3", 2, "z9e4"},
         {"position startpos moves e2e4 e2e3", 1, "e2e3"},
         {"position startpos moves e2e4 d8d7", 1, "d8d7"},
-        {"position fen 8/8/4k3/8/8/4K3/4P3/8 w - - 0 1023 moves e2e4 e6d6 e4e5", 2, "e4e5"},  // game too long
+        // Moves a piece cannot make, or that leave the own king attacked.
+        {"position startpos moves e2e5", 0, "e2e5"},
+        {"position startpos moves e2e4 e7e5 f1f3", 2, "f1f3"},
+        {"position startpos moves e2e4 e7e5 d1h5 b8c6 h5e8", 4, "h5e8"},
+        {"position startpos moves e2e4 e7e5 d1h5 f7f6", 3, "f7f6"},
+        {"position startpos moves e2e4 f7f6 d1h5 e8f7", 3, "e8f7"},
+        {"position startpos moves g1f3 g8f6 e1g1", 2, "e1g1"},
+        {"position fen 4k3/8/8/8/4r3/8/4B3/4K3 w - - 0 1 moves e2d3", 0, "e2d3"},
+        {"position fen 4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1 moves e5d6", 0, "e5d6"},
+        {"position fen 8/8/4k3/8/8/4K3/4P3/8 w - - 0 1023 moves e3d3 e6d6 d3e3", 2, "d3e3"},  // game too long
     };
     for (const Case& c : cases) {
         std::string reply = run(c.line);

@@ -87,6 +87,7 @@ TEST(Fen, RejectedTextLeavesThePositionAsItWas) {
         "4k3/8/8/8/8/8/8/4K3 w - - -1 1",                // negative clock
         "4k3/8/8/3p4/8/8/8/4K3 w - e6 0 1",              // en passant without the pawn that skipped it
         "4k3/8/8/3p4/8/8/8/4K3 w - d3 0 1",              // en passant on the wrong rank
+        "4k3/3n4/8/3p4/8/8/8/4K3 w - d6 0 1",            // the pawn's starting square is occupied
     };
     board.newGame();
     board.makeMove(coordinateMove("e2e4"), true, true);

@@ -161,7 +161,7 @@ TEST(AcceptMoves, StopsAtTheFirstUnplayableMove) {
         {"", "e2e4 e7e g1f3", 1, "e7e"},          // too short, and not the last
         {"4k3/8/8/8/8/8/8/4K2R w - - 0 1", "e1g1", 0, "e1g1"},          // no castling right
         {"4k3/8/8/8/8/8/8/4KN1R w K - 0 1", "e1g1", 0, "e1g1"},         // path blocked
-        {"4k3/8/8/8/8/8/3q4/4K3 w - - 0 1", "e1d1 d2d1", 1, "d2d1"},    // cannot capture a king
+        {"4k3/8/8/8/8/8/3q4/4K3 w - - 0 1", "e1d1", 0, "e1d1"},         // into check
         {"4k3/8/8/8/8/8/8/4K2R w K - 0 1024", "h1h2 e8e7", 1, "e8e7"},  // game too long
     };
     for (const Case& c : cases) {

@@ -9,12 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 STOCKFISH=/usr/games/stockfish
-if [ ! -x "$STOCKFISH" ]; then
-  SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  $SUDO apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q stockfish </dev/null
-fi
+source scripts/ensure-stockfish.sh
 
 BUILD=${TOLVIK_BUILD:-build}
 MODE=${TOLVIK_MODE:-uci}

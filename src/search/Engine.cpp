@@ -10,6 +10,7 @@
 #include "board/Board.h"
 #include "board/MoveFunctions.h"
 #include "eval/SEE.h"
+#include "record/HistoryWriter.h"
 
 // ---------------------------------------------------------------- storage
 
@@ -615,6 +616,11 @@ bool Engine::isLegal(int move) {
 
 // ---------------------------------------------------------------- perft
 
+int Engine::getNodeMoves(int side, bool check, int* moves) {
+    if (check) return getCheckEscapes(side, moves);
+    return getMoves(side, moves, getCaptures(side, moves, LOWEST_THRESHOLD));
+}
+
 void Engine::Perft(int side, int depth) {
     SideView v(side);
     bool check = kingAttacked(v);
@@ -628,13 +634,7 @@ void Engine::Perft(int side, int depth) {
         return;
     }
     int moves[MOVE_LIST_SIZE];
-    int n;
-    if (check) {
-        n = getCheckEscapes(side, moves);
-    } else {
-        n = getCaptures(side, moves, LOWEST_THRESHOLD);
-        n = getMoves(side, moves, n);
-    }
+    int n = getNodeMoves(side, check, moves);
     for (int i = n - 1; i >= 0; i--) {
         Tolvik->makeMove(moves[i], false, false);
         if (!check && kingAttacked(SideView(side))) {
@@ -650,13 +650,7 @@ void Engine::Divide(int depth) {
     int side = Board::turn;
     bool check = kingAttacked(SideView(side));
     int moves[MOVE_LIST_SIZE];
-    int n;
-    if (check) {
-        n = getCheckEscapes(side, moves);
-    } else {
-        n = getCaptures(side, moves, LOWEST_THRESHOLD);
-        n = getMoves(side, moves, n);
-    }
+    int n = getNodeMoves(side, check, moves);
     for (int i = n - 1; i >= 0; i--) {
         int move = moves[i];
         perft = 0;
@@ -668,10 +662,8 @@ void Engine::Divide(int depth) {
         Perft(-side, depth - 1);
         Tolvik->unMake(move, false, false);
 
-        int from = MoveFunctions::getFrom(move), to = MoveFunctions::getTo(move);
-        std::string text{static_cast<char>('a' + from % 8), static_cast<char>('1' + from / 8),
-                         static_cast<char>('a' + to % 8), static_cast<char>('1' + to / 8)};
-        if (MoveFunctions::getPiece(move) % 6 == 5 && (to < 8 || to >= 56)) text += 'q';
-        std::cout << text << ' ' << perft << '\n' << std::flush;
+        std::cout << HistoryWriter::getUCIMove(MoveFunctions::getTo(move), MoveFunctions::getFrom(move),
+                                               MoveFunctions::getPiece(move))
+                  << ' ' << perft << '\n' << std::flush;
     }
 }

@@ -57,6 +57,8 @@ public:
     static int getPos(int bit);
     // The move (compared by its low 23 bits) is legal for the side to move.
     static bool isLegal(int move);
+    // The full pseudo-legal list of a node: evasions in check, else captures then quiet moves.
+    static int getNodeMoves(int side, bool check, int* moves);
 
     // Replaces the transposition table with an empty one of Global::HASHSIZE slots.
     static void resetHash();

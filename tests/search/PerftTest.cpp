@@ -14,12 +14,6 @@
 
 namespace {
 
-struct PerftRow {
-    const char* fen;
-    int depth;
-    long long count;
-};
-
 // Shallow rows; the deep ones are in perft_deep_test.cpp. Counts of the extra positions
 // are stockfish's "go perft".
 const PerftRow kShallowRows[] = {

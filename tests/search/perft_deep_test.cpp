@@ -8,12 +8,6 @@
 
 namespace {
 
-struct PerftRow {
-    const char* fen;
-    int depth;
-    long long count;
-};
-
 // Rows too long for the normal suite. Counts of the extra positions are stockfish's "go perft".
 const PerftRow kDeepRows[] = {
     {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 5, 4865609},

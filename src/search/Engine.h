@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "board/Global.h"
 #include "hash/TransTable.h"
@@ -62,6 +63,32 @@ public:
 
     // Replaces the transposition table with an empty one of Global::HASHSIZE slots.
     static void resetHash();
+
+    // ---- the search ----
+    static constexpr int MATE = 20000;          // a side mated at ply p scores p - MATE
+    static constexpr int ROOT_DRAW = -25;       // a draw reached straight from the root
+    static bool infinite;                       // "go infinite": only "stop" ends the search
+    static bool stop;                           // set once the search must end
+    static int theSide;                         // side to move at the root
+    static int thisDepth;                       // ply of the node being searched
+    static int nextTimeCheck;                   // hashPrune value of the next poll
+    static int64_t hashPrune;                   // nodes entered by Max
+    static int64_t prune;                       // calls into quiescence, printed as "nodes"
+    static int64_t qNodes;                      // positions entered by Quies (benchmark figure)
+    // Called at every poll of a running search; the window keeps painting through it.
+    static void (*pollHook)();
+
+    // Chooses a move within depth plies and time ms, prints one info line per iteration,
+    // plays it on the board (recorded) and returns its coordinate text; "(none)" without a legal move.
+    std::string search(bool infinite, int depth, int time);
+    // The poll: false when the search must stop.
+    bool timeLeft();
+    int Max(int side, int depth, int alpha, int beta, bool noNullMove, bool extended, bool internalSearch);
+    int Quies(int side, int qdepth, int alpha, int beta);
+
+    int ancient = 0;        // search age 0..7
+    int64_t mills1 = 0;     // start of the search, ms
+    int64_t mills2 = 0;     // deadline, ms
 
     // Leaf counting of the legal move tree; Perft adds to perft.
     void Perft(int side, int depth);

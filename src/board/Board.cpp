@@ -513,6 +513,7 @@ int Board::makeMove(int move, bool record, bool repetition) {
     updateBoard(to, from);
 
     int result = repetition ? repTable->addPosition(hashValue) : 0;
+    if constexpr (CONSISTENCY_CHECKS) verifyConsistency("makeMove", move);
     if (record) notifyObservers();
     return result;
 }
@@ -565,6 +566,7 @@ void Board::unMake(int move, bool record, bool repetition) {
     hashValue2 = hashHistory2[moveCount];
     passantW = (flags & 63) - 1;
     passantB = ((flags >> 6) & 63) - 1;
+    if constexpr (CONSISTENCY_CHECKS) verifyConsistency("unMake", move);
     if (record) {
         writer->removeLastHistory();
         notifyObservers();
@@ -846,6 +848,7 @@ void Board::newGame() {
     Engine::resetHash();
     Evaluation2::clearEvalHash();
     Evaluation2::clearPawnHash();
+    if constexpr (CONSISTENCY_CHECKS) verifyConsistency("newGame", 0);
     notifyObservers();
     writer->reset();
 }
@@ -1002,4 +1005,5 @@ void Board::acceptFen(const std::string& fenText) {
         restore(before);
         throw BoardError("FEN leaves the side not to move in check");
     }
+    if constexpr (CONSISTENCY_CHECKS) verifyConsistency("acceptFen", 0);
 }

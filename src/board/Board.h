@@ -91,6 +91,19 @@ public:
     static Snapshot snapshot();
     static void restore(const Snapshot& s);
 
+    // ---- consistency mode (debug builds with TOLVIK_CONSISTENCY) ----
+#ifdef TOLVIK_CONSISTENCY
+    static constexpr bool CONSISTENCY_CHECKS = true;
+#else
+    static constexpr bool CONSISTENCY_CHECKS = false;
+#endif
+    // The first field that disagrees with a recomputation from piece_in_square, named with
+    // both values; empty when the position is consistent. Available in every build.
+    static std::string consistencyFault();
+    // Aborts with the fault on the error output; called after make, unmake and set-up when
+    // CONSISTENCY_CHECKS is on, so a broken incremental update stops at the move that broke it.
+    static void verifyConsistency(const char* after, int move);
+
     Board();
     ~Board();
     Board(const Board&) = delete;

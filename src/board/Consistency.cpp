@@ -124,11 +124,12 @@ std::string Board::consistencyFault() {
 void Board::verifyConsistency(const char* after, int move) {
     std::string fault = consistencyFault();
     if (fault.empty()) return;
-    std::string what = after;
     if (move != 0)
-        what += " " + squareName(MoveFunctions::getFrom(move)) + squareName(MoveFunctions::getTo(move)) + " (move " +
-                std::to_string(move) + ")";
-    std::fprintf(stderr, "board consistency fault after %s: %s\n", what.c_str(), fault.c_str());
+        std::fprintf(stderr, "board consistency fault after %s %s%s (move %d): %s\n", after,
+                     squareName(MoveFunctions::getFrom(move)).c_str(), squareName(MoveFunctions::getTo(move)).c_str(),
+                     move, fault.c_str());
+    else
+        std::fprintf(stderr, "board consistency fault after %s: %s\n", after, fault.c_str());
     std::fflush(stderr);
     std::abort();
 }

@@ -397,9 +397,10 @@ int Board::makeMove(int move, bool record, bool repetition) {
 
     hashHistory[moveCount] = hashValue;
     hashHistory2[moveCount] = hashValue2;
-    // The clock gets 11 bits; a count that high is long past fifty moves either way.
-    flagHistory[moveCount] = (passantW + 1) | ((passantB + 1) << 6) | (wCastle << 12) | (bCastle << 15) |
-                             (std::min(drawCount, 2047) << 21);
+    // The clock never exceeds DRAW_CLOCK_MAX, so its 11 bits give it back exactly.
+    flagHistory[moveCount] = static_cast<int>(static_cast<uint32_t>((passantW + 1) | ((passantB + 1) << 6) |
+                                                                    (wCastle << 12) | (bCastle << 15)) |
+                                              (static_cast<uint32_t>(drawCount) << 21));
     if (record) {
         boardMoves[moveCount] = move;
         writer->addHistory(to, from, piece_in_square, moveCount);
@@ -430,7 +431,7 @@ int Board::makeMove(int move, bool record, bool repetition) {
             drawCount = 0;
         } else if (piece % 6 == 5) {
             drawCount = 0;
-        } else {
+        } else if (drawCount < DRAW_CLOCK_MAX) {
             drawCount++;
         }
         break;
@@ -455,7 +456,7 @@ int Board::makeMove(int move, bool record, bool repetition) {
         break;
     }
     case 2:
-        drawCount++;
+        if (drawCount < DRAW_CLOCK_MAX) drawCount++;
         if (piece < 6) {
             wCastle = 1;
             hashValue ^= pHash[7][0] ^ pHash[5][0];
@@ -469,7 +470,7 @@ int Board::makeMove(int move, bool record, bool repetition) {
         }
         break;
     case 3:
-        drawCount++;
+        if (drawCount < DRAW_CLOCK_MAX) drawCount++;
         if (piece < 6) {
             wCastle = 1;
             hashValue ^= pHash[0][0] ^ pHash[3][0];
@@ -983,7 +984,7 @@ void Board::acceptFen(const std::string& fenText) {
         if (turn == -1) passantB = ep;
         else passantW = ep;
     }
-    drawCount = newDraw;
+    drawCount = std::min(newDraw, DRAW_CLOCK_MAX);
     moveCount = fullMove > 0 ? fullMove - 1 : 0;
     setupIndex = moveCount;
     hashValue ^= wCastleHash[wCastle] ^ bCastleHash[bCastle];

@@ -35,6 +35,9 @@ public:
     static constexpr int MAX_GAME_PLY = 1024;
     static constexpr int SEARCH_PLY_RESERVE = 1024;
     static constexpr int STACK_SIZE = MAX_GAME_PLY + SEARCH_PLY_RESERVE;
+    // The fifty-move clock stops here: it is packed into 11 bits for take-backs, and every
+    // count from 100 on means the same to the game.
+    static constexpr int DRAW_CLOCK_MAX = 2047;
 
     // ---- position ----
     static int piece_in_square[64];

@@ -107,7 +107,7 @@ std::string Board::consistencyFault() {
     if (passantB != -1 &&
         (turn != -1 || passantB < 40 || passantB > 47 || piece_in_square[passantB] != -1 || piece_in_square[passantB - 8] != 11))
         return "passantB is " + squareName(passantB) + " without a black double step before it";
-    if (drawCount < 0) return "drawCount is " + std::to_string(drawCount);
+    if (drawCount < 0 || drawCount > DRAW_CLOCK_MAX) return "drawCount is " + std::to_string(drawCount);
     if (moveCount < 0 || moveCount > STACK_SIZE) return "moveCount is " + std::to_string(moveCount);
 
     // The keys: position keys exactly; pawn keys up to their start value (1 after a new game, 0 after a FEN).

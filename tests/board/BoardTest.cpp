@@ -111,6 +111,36 @@ TEST(MakeUnmake, FiftyMoveCounter) {
     }
 }
 
+// A FEN clock of any size stops at the largest count a take-back can restore, so make and
+// unmake give back the exact position however long the clock has run.
+TEST(MakeUnmake, LongClockComesBackExactly) {
+    Board& board = testBoard();
+    struct Case {
+        const char* fen;
+        int clock;
+    } cases[] = {{"4k3/8/8/8/8/8/8/4K2R w K - 2046 1", 2046},
+                 {"4k3/8/8/8/8/8/8/4K2R w K - 2047 1", 2047},
+                 {"4k3/8/8/8/8/8/8/4K2R w K - 99999999 1", 2047}};  // a fuzzer find: came back as 2047
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        Board::acceptFen(c.fen);
+        EXPECT_EQ(Board::drawCount, c.clock);
+        std::vector<Board::Snapshot> before;
+        std::vector<int> played;
+        for (const char* m : {"e1g1", "e8d8", "g1h1", "d8e8"}) {
+            before.push_back(Board::snapshot());
+            played.push_back(coordinateMove(m));
+            board.makeMove(played.back(), false, false);
+            EXPECT_EQ(Board::drawCount, std::min(c.clock + static_cast<int>(played.size()), Board::DRAW_CLOCK_MAX));
+        }
+        for (int i = static_cast<int>(played.size()) - 1; i >= 0; i--) {
+            board.unMake(played[i], false, false);
+            EXPECT_EQ(before[i], Board::snapshot()) << i;
+        }
+    }
+    board.newGame();
+}
+
 TEST(MakeUnmake, DoubleStepSetsAndNextMoveClearsEnPassant) {
     Board& board = testBoard();
     board.newGame();

@@ -100,13 +100,15 @@ std::string Board::consistencyFault() {
     std::string castling = castleFault("wCastle", wCastle, 0, 4, 0);
     if (castling.empty()) castling = castleFault("bCastle", bCastle, 56, 10, 6);
     if (!castling.empty()) return castling;
-    // An en passant square is the one a pawn of the side that just moved skipped.
+    // An en passant square is one a pawn has just skipped. The side to move is not checked: the
+    // search's null move passes the turn and keeps the square.
     if (passantW != -1 &&
-        (turn != 1 || passantW < 16 || passantW > 23 || piece_in_square[passantW] != -1 || piece_in_square[passantW + 8] != 5))
+        (passantW < 16 || passantW > 23 || piece_in_square[passantW] != -1 || piece_in_square[passantW + 8] != 5))
         return "passantW is " + squareName(passantW) + " without a white double step before it";
     if (passantB != -1 &&
-        (turn != -1 || passantB < 40 || passantB > 47 || piece_in_square[passantB] != -1 || piece_in_square[passantB - 8] != 11))
+        (passantB < 40 || passantB > 47 || piece_in_square[passantB] != -1 || piece_in_square[passantB - 8] != 11))
         return "passantB is " + squareName(passantB) + " without a black double step before it";
+    if (passantW != -1 && passantB != -1) return "passantW and passantB are both set";
     if (drawCount < 0 || drawCount > DRAW_CLOCK_MAX) return "drawCount is " + std::to_string(drawCount);
     if (moveCount < 0 || moveCount > STACK_SIZE) return "moveCount is " + std::to_string(moveCount);
 

@@ -45,10 +45,12 @@ int number(const std::string& text, const char* what) {
     }
 }
 
-// A depth for perft or divide: a number of plies, never negative.
+// A depth for perft or divide: a number of plies, never negative, never deeper than can be counted.
 int depthOf(const std::string& line, size_t keywordLength, const char* what) {
     int depth = number(trim(textFrom(line, keywordLength, what)), what);
     if (depth < 0) throw std::invalid_argument(std::string(what) + " must not be negative");
+    if (depth > Main::COUNT_DEPTH_MAX)
+        throw std::invalid_argument(std::string(what) + " must be at most " + std::to_string(Main::COUNT_DEPTH_MAX));
     return depth;
 }
 

@@ -14,6 +14,9 @@ public:
     static constexpr int HASH_MIN = 8;    // advertised bounds of the Hash option
     static constexpr int HASH_MAX = 512;
     static constexpr int HASH_SLOTS_SHIFT = 15;  // one Hash unit is 32768 slots
+    // Deepest perft/divide: no deeper tree could be counted, and its line of moves stays well
+    // inside the history stacks and the program's stack.
+    static constexpr int COUNT_DEPTH_MAX = 64;
 
     static Board* Tolvik;
     static Engine* theSearch;

@@ -194,7 +194,10 @@ TEST_F(Commands, HashOption) {
 TEST_F(Commands, BadNumbersChangeNothing) {
     EXPECT_EQ(run("position startpos moves e2e4"), "");
     State before = state();
-    const char* lines[] = {"perft", "perft x", "perft 1 2", "perft -1", "divide", "divide two", "divide -3"};
+    // Depths past the limit once ran the history stack full, leaving the moves made, or
+    // overflowed the program's stack.
+    const char* lines[] = {"perft",    "perft x",     "perft 1 2",   "perft -1",  "divide",
+                           "divide two", "divide -3", "perft 65",    "perft 3000", "divide 1100"};
     for (const char* line : lines) {
         std::string reply = run(line);
         EXPECT_EQ(reply.rfind("info string ", 0), 0u) << line;

@@ -1,4 +1,4 @@
-// A whole console session: each input line goes to Main::handleCommand, from a new game.
+// A whole console session: each input line goes to Main::handleCommand, from the initial position.
 // Searches and tree counts are kept small so every input finishes quickly: a "go" line is
 // parsed as sent but searched as "go depth 2", perft and divide deeper than 3 and Hash sizes
 // above 8 are passed over. A refused line (one "info string" reply) must leave the position,
@@ -48,8 +48,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string input(reinterpret_cast<const char*>(data), size);
+    // A new game without clearing the large evaluation tables (their entries depend only on
+    // the position); the search tables that steer move ordering start empty, so an input
+    // replays the same way.
+    fuzz::freshGame();
     Global::HASHSIZE = 1 << 12;
-    Main::Tolvik->newGame();
+    Engine::resetHash();
+    std::fill(&Engine::Hist[0][0], &Engine::Hist[0][0] + 64 * 64, 0);
+    std::fill(&Engine::Hist2[0][0], &Engine::Hist2[0][0] + 64 * 64, 0);
+    std::fill(&Engine::killerMoves[0][0], &Engine::killerMoves[0][0] + Engine::MAX_PLY * 2, 0);
 
     // Lines as the console reader cuts them: at a line feed, a carriage return or both.
     std::vector<std::string> lines;

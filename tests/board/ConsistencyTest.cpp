@@ -71,6 +71,24 @@ TEST(Consistency, RightsNeedTheirPieces) {
     board.newGame();
 }
 
+// The search's null move passes the turn and keeps the en passant square; that is no fault
+// (the console fuzz target stopped on it before the check knew).
+TEST(Consistency, NullMoveKeepsTheEnPassantSquare) {
+    Board& board = testBoard();
+    board.newGame();
+    int e2e4 = MoveFunctions::makeMove(28, 12);
+    board.makeMove(e2e4, false, false);
+    Board::switchTurn();
+    EXPECT_EQ(Board::passantW, 20);
+    EXPECT_EQ(Board::consistencyFault(), "");
+    int d2d4 = MoveFunctions::makeMove(27, 11);
+    board.makeMove(d2d4, false, false);
+    board.unMake(d2d4, false, false);
+    EXPECT_EQ(Board::consistencyFault(), "");
+    Board::switchTurn();
+    board.newGame();
+}
+
 #ifdef TOLVIK_CONSISTENCY
 // In the checking build a move made on a broken position stops the program at once.
 TEST(ConsistencyDeathTest, MakeAndUnmakeStopAtTheFault) {

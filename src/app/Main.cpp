@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <sstream>
 #include <stdexcept>
 
 #include "app/LineReader.h"
@@ -210,4 +211,82 @@ int Main::hashOption(const std::string& line) {
     return std::clamp(number(trim(line.substr(valueAt + 5)), "Hash value"), HASH_MIN, HASH_MAX);
 }
 
-void Main::go(const std::string&, std::ostream& out) { say(out, "info string search not available yet"); }
+// ---------------------------------------------------------------- go
+
+Main::GoLimits Main::goLimits(const std::string& line, int turn, std::string& complaint) {
+    GoLimits limits;
+    complaint.clear();
+    std::istringstream words(line);
+    std::string word;
+    words >> word;  // "go"
+
+    // Words and values in any order; a value that is no number is named and the search runs at once.
+    int depth = 0, movetime = 0, wtime = 0, btime = 0, winc = 0, binc = 0, nodes = 0;
+    bool hasDepth = false, hasMovetime = false, hasInfinite = false, hasWtime = false, hasBtime = false;
+    bool hasNodes = false;
+    auto value = [&](const std::string& key, int& into) {
+        std::string text;
+        if (!(words >> text)) {
+            if (complaint.empty()) complaint = "go " + key + " has no value";
+            return false;
+        }
+        try {
+            into = parseDecimalInt(text);
+            return true;
+        } catch (const std::invalid_argument&) {
+            if (complaint.empty()) complaint = "go " + key + " value is not a number: \"" + text + "\"";
+            return false;
+        }
+    };
+    int ignored;
+    while (words >> word) {
+        if (word == "depth") hasDepth = value(word, depth);
+        else if (word == "movetime") hasMovetime = value(word, movetime);
+        else if (word == "wtime") hasWtime = value(word, wtime);
+        else if (word == "btime") hasBtime = value(word, btime);
+        else if (word == "winc") value(word, winc);
+        else if (word == "binc") value(word, binc);
+        else if (word == "nodes") hasNodes = value(word, nodes);
+        else if (word == "movestogo" || word == "mate") value(word, ignored);
+        else if (word == "infinite") hasInfinite = true;
+        // "ponder", "searchmoves" and its moves, and anything unknown are passed over.
+    }
+
+    if (!complaint.empty()) {
+        limits.time = 0;  // the smallest budget: the first legal move, at once
+    } else if (hasDepth) {
+        limits.depth = depth;
+        limits.time = 9999999;
+    } else if (hasMovetime) {
+        limits.time = std::max(movetime, 0);
+    } else if (hasInfinite) {
+        limits.infinite = true;
+        limits.time = 1000;
+    } else if (hasWtime || hasBtime) {
+        limits.time = turn == 1 ? Engine::clockBudget(hasBtime ? btime : 0, binc)
+                                : Engine::clockBudget(hasWtime ? wtime : 0, winc);
+    } else if (hasNodes) {
+        limits.time = 9999999;
+        limits.nodes = std::max(nodes, 1);
+    } else {
+        limits.infinite = true;  // a bare "go" searches until "stop"
+        limits.time = 1000;
+    }
+    return limits;
+}
+
+void Main::go(const std::string& line, std::ostream& out) {
+    std::string complaint;
+    GoLimits limits = goLimits(line, Board::turn, complaint);
+    if (!complaint.empty()) say(out, "info string " + oneLine(complaint));
+    Engine::nodeLimit = limits.nodes;
+    std::string best;
+    try {
+        best = theSearch->search(limits.infinite, limits.depth, limits.time);
+    } catch (...) {
+        Engine::nodeLimit = 0;
+        throw;
+    }
+    Engine::nodeLimit = 0;
+    say(out, "bestmove " + best);
+}

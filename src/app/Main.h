@@ -35,6 +35,15 @@ public:
     static void position(const std::string& line);
     static void setoption(const std::string& line, std::ostream& out);
     static void go(const std::string& line, std::ostream& out);
+    // What a "go" line asks the search for.
+    struct GoLimits {
+        bool infinite = false;
+        int depth = 49;
+        int time = 0;      // ms
+        int nodes = 0;     // 0: no node limit
+    };
+    // The limits of a "go" line with turn to move; complaint names a value that is no number.
+    static GoLimits goLimits(const std::string& line, int turn, std::string& complaint);
     // The Hash size a setoption line asks for, kept within the advertised bounds.
     static int hashOption(const std::string& line);
 

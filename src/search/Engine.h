@@ -71,10 +71,12 @@ public:
     static bool stop;                           // set once the search must end
     static int theSide;                         // side to move at the root
     static int thisDepth;                       // ply of the node being searched
-    static int nextTimeCheck;                   // hashPrune value of the next poll
+    static constexpr int PLY_LIMIT = MAX_PLY - 1;   // deeper nodes are resolved by quiescence
+    static int64_t nextTimeCheck;               // hashPrune value of the next poll
     static int64_t hashPrune;                   // nodes entered by Max
     static int64_t prune;                       // calls into quiescence, printed as "nodes"
-    static int64_t qNodes;                      // positions entered by Quies (benchmark figure)
+    static int64_t nodes;                       // positions entered by Max and Quies alike
+    static int64_t nodeLimit;                   // "go nodes": stop once nodes reaches it; 0 for none
     // Called at every poll of a running search; the window keeps painting through it.
     static void (*pollHook)();
 
@@ -83,6 +85,10 @@ public:
     std::string search(bool infinite, int depth, int time);
     // The poll: false when the search must stop.
     bool timeLeft();
+    // Milliseconds to spend on a move with left ms on the clock and inc ms added per move.
+    static int clockBudget(int left, int inc);
+    // A stored move (from the transposition table) can be made by side in the current position.
+    static bool fitsPosition(int side, int move);
     int Max(int side, int depth, int alpha, int beta, bool noNullMove, bool extended, bool internalSearch);
     int Quies(int side, int qdepth, int alpha, int beta);
 

@@ -1,0 +1,236 @@
+// The search driver: iterative deepening over the root moves, the time budget,
+// polling the input during a search, and the progress lines.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "app/LineReader.h"
+#include "app/Main.h"
+#include "board/Board.h"
+#include "board/MoveFunctions.h"
+#include "eval/Evaluation2.h"
+#include "record/HistoryWriter.h"
+#include "search/Engine.h"
+
+bool Engine::infinite = false;
+bool Engine::stop = false;
+int Engine::theSide = -1;
+int Engine::thisDepth = 0;
+int64_t Engine::nextTimeCheck = 0;
+int64_t Engine::hashPrune = 0;
+int64_t Engine::prune = 0;
+int64_t Engine::nodes = 0;
+int64_t Engine::nodeLimit = 0;
+void (*Engine::pollHook)() = nullptr;
+
+namespace {
+
+constexpr int ROOT_ALPHA = -2147483647 - 1 + 100;  // alpha before the first root move
+constexpr int FULL_WINDOW = -2147483647 - 1 + 101; // lower bound of a root move's full-window search
+constexpr int BEST_ORDER = 200;                    // a best root move ranks 200 - its index
+constexpr int HISTORY_AGEING = 10;
+constexpr int WIPE_AGE = 7;
+constexpr int KILLER_PLIES_CLEARED = 15;
+constexpr int FIRST_POLL_NODES = 1000;
+constexpr int MAX_POLL_NODES = 25000;
+constexpr int MIN_POLL_NODES = 64;        // a poll costs a system call: not at every node near the deadline
+constexpr int INFINITE_POLL_NODES = 1000;
+constexpr int MOVE_OVERHEAD_MS = 30;      // pipe and scheduling latency kept in hand on the clock
+
+int64_t now() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void say(const std::string& line) { std::cout << line << '\n' << std::flush; }
+
+std::string moveText(int move) {
+    return HistoryWriter::getUCIMove(MoveFunctions::getTo(move), MoveFunctions::getFrom(move),
+                                     MoveFunctions::getPiece(move));
+}
+
+std::string infoLine(int depth, int score, int64_t nodes, const std::string& move) {
+    std::string text = "info depth " + std::to_string(depth);
+    if (score > 10000) text += " score mate " + std::to_string((Engine::MATE - score + 1) / 2);
+    else if (score < -10000) text += " score mate " + std::to_string((-Engine::MATE - score) / 2);
+    else text += " score cp " + std::to_string(score);
+    return text + " nodes " + std::to_string(nodes) + " pv " + move;
+}
+
+// The opponent of the root side has a legal reply in the current position.
+bool hasLegalReply(int side) {
+    int moves[Engine::MOVE_LIST_SIZE];
+    int n = Engine::getMoves(side, moves, Engine::getCaptures(side, moves, Engine::LOWEST_THRESHOLD));
+    for (int i = 0; i < n; i++) {
+        Engine::Tolvik->makeMove(moves[i], false, false);
+        bool legal = !Engine::inCheck(side);
+        Engine::Tolvik->unMake(moves[i], false, false);
+        if (legal) return true;
+    }
+    return false;
+}
+
+// A line read while searching: true when it ends the search. "isready" must be answered at once,
+// and "quit" ends the process without waiting for the search.
+bool stopsSearch(const std::string& line) {
+    if (line == "stop") return true;
+    if (line == "isready") say("readyok");
+    if (line == "quit") {
+        std::cout << std::flush;
+        std::exit(0);
+    }
+    return false;
+}
+
+}  // namespace
+
+int Engine::clockBudget(int left, int inc) {
+    if (left <= 0) return 0;
+    int64_t planned = left / 40 + std::max(inc, 0);
+    // Never plan more than the clock can pay with latency to spare, nor most of what is left.
+    int64_t cap = std::max<int64_t>(std::min<int64_t>(left - MOVE_OVERHEAD_MS, int64_t(left) * 3 / 4), left / 4);
+    return static_cast<int>(std::min(planned, cap));
+}
+
+bool Engine::timeLeft() {
+    if (pollHook != nullptr) pollHook();
+    if (Main::reader != nullptr && Main::reader->ready()) {
+        std::string line;
+        if (Main::reader->readLine(line)) {
+            if (stopsSearch(line)) return false;
+        } else if (infinite) {
+            return false;  // the input has ended: no "stop" can come
+        }
+    }
+    if (nodeLimit > 0 && nodes >= nodeLimit) return false;
+    if (infinite) {
+        nextTimeCheck += INFINITE_POLL_NODES;
+        return true;
+    }
+    int64_t t = now();
+    if (t >= mills2) return false;
+    nextTimeCheck += std::clamp<int64_t>((mills2 - t) / 50, MIN_POLL_NODES, MAX_POLL_NODES);
+    return true;
+}
+
+std::string Engine::search(bool inf, int depth, int time) {
+    // ---- per-search state
+    ancient = (Board::getCount() / 2) % 8;
+    infinite = inf;
+    if (ancient == WIPE_AGE) {
+        // Zeroed whole: probes compare only the second key, so a cleared first word would still match.
+        std::fill(HashTable->Table.get(), HashTable->Table.get() + static_cast<size_t>(HashTable->size) * 8, 0);
+        Evaluation2::clearPawnHash();
+        Evaluation2::clearEvalHash();
+        std::fill(&Hist[0][0], &Hist[0][0] + 64 * 64, 0);
+        std::fill(&Hist2[0][0], &Hist2[0][0] + 64 * 64, 0);
+    }
+    theSide = Board::getTurn();
+    mills1 = now();
+    mills2 = mills1 + time;
+    stop = false;
+    nextTimeCheck = std::min<int64_t>(int64_t(time) * 15, FIRST_POLL_NODES);
+    prune = 0;
+    hashPrune = 0;
+    nodes = 0;
+    for (int i = 0; i < 64; i++) {
+        for (int j = 0; j < 64; j++) {
+            Hist[i][j] /= HISTORY_AGEING;
+            Hist2[i][j] /= HISTORY_AGEING;
+        }
+    }
+
+    // ---- the root list, best-looking move last
+    int list[MOVE_LIST_SIZE];
+    int n;
+    bool rootCheck = inCheck(theSide);
+    if (rootCheck) {
+        n = getCheckEscapes(theSide, list);
+    } else {
+        n = getMoves(theSide, list, 0);
+        int buffer[MOVE_LIST_SIZE];
+        int captures = getCaptures(theSide, buffer, LOWEST_THRESHOLD);
+        std::copy(buffer, buffer + captures, list + n);
+        n += captures;
+        std::sort(list, list + n);
+    }
+    for (int i = 0; i < KILLER_PLIES_CLEARED; i++) killerMoves[i][0] = killerMoves[i][1] = 0;
+
+    // ---- no legal move: mated or stalemated, nothing to play
+    bool anyLegal = false;
+    for (int i = 0; i < n && !anyLegal; i++) {
+        Tolvik->makeMove(list[i], false, false);
+        anyLegal = !inCheck(theSide);
+        Tolvik->unMake(list[i], false, false);
+    }
+    if (!anyLegal) {
+        say(rootCheck ? "info depth 0 score mate 0" : "info depth 0 score cp 0");
+        return "(none)";
+    }
+
+    // ---- iterative deepening; a single ply is still searched as two
+    int bestMove = 0, bestScore = 0;
+    depth = std::max(depth, 2);
+    for (int d = 2; d <= depth && !(stop && bestMove != 0); d++) {
+        theSide = Board::getTurn();
+        thisDepth = 0;
+        int alpha = ROOT_ALPHA;
+        int best = ROOT_ALPHA;
+        bool firstFound = false;
+        for (int i = n - 1; i >= 0; i--) {
+            int m = list[i];
+            int reps = Tolvik->makeMove(m, false, true);
+            if (inCheck(theSide)) {
+                list[i] = MoveFunctions::setValue(m, 0);
+                Tolvik->unMake(m, false, true);
+                continue;
+            }
+            int s;
+            if (reps >= 2 || Board::drawCount == 100) {
+                s = ROOT_DRAW;
+            } else if (!inCheck(-theSide) && !hasLegalReply(-theSide)) {
+                s = ROOT_DRAW;
+            } else if (firstFound && d >= 3) {
+                s = -Max(-theSide, d - 1, -alpha - 1, -alpha, false, false, false);
+                thisDepth--;
+                if (s > alpha) {
+                    s = -Max(-theSide, d - 1, FULL_WINDOW, -alpha, false, false, false);
+                    thisDepth--;
+                }
+            } else {
+                s = -Max(-theSide, d - 1, FULL_WINDOW, -alpha, false, false, false);
+                thisDepth--;
+            }
+            if ((s > best && !stop) || bestMove == 0) {
+                list[i] = m = MoveFunctions::setValue(m, BEST_ORDER - i);
+                bestMove = m;
+                bestScore = s;
+                alpha = best = s;
+                firstFound = true;
+            } else {
+                list[i] = m = MoveFunctions::setValue(m, i);
+            }
+            Tolvik->unMake(m, false, true);
+        }
+        say(infoLine(stop ? d - 1 : d, bestScore, prune, moveText(bestMove)));
+        std::sort(list, list + n);
+    }
+
+    // ---- "go infinite" answers only after "stop", even when the depth limit came first
+    if (infinite && !stop && Main::reader != nullptr) {
+        std::string line;
+        while (Main::reader->readLine(line) && !stopsSearch(line)) {
+        }
+    }
+
+    // ---- play the move; a game at the record's limit still gets its answer
+    try {
+        Tolvik->makeMove(bestMove, true, true);
+    } catch (const BoardError&) {
+        say("info string the game record is full; the move is not recorded");
+    }
+    return moveText(bestMove);
+}

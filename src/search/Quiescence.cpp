@@ -1,0 +1,75 @@
+// Quiescence search: captures (and promotions) only, until the position is quiet.
+
+#include <algorithm>
+
+#include "board/Board.h"
+#include "eval/Evaluation2.h"
+#include "search/Engine.h"
+
+namespace {
+
+// One exchange unit is worth this many centipawns of evaluation.
+constexpr int CENTIPAWNS_PER_SEE_UNIT = 20;
+
+// The mover's king is attacked after its move: the legality test of quiescence.
+bool moverKingAttacked(int side) {
+    bool white = side == -1;
+    int k = Board::getPos(white ? Board::whiteking : Board::blackking);
+    Bitboard diagonal = white ? Board::blackbishops | Board::blackqueen : Board::whitebishops | Board::whitequeen;
+    Bitboard straight = white ? Board::blackrooks | Board::blackqueen : Board::whiterooks | Board::whitequeen;
+    Bitboard knights = white ? Board::blackknights : Board::whiteknights;
+    Bitboard king = white ? Board::blackking : Board::whiteking;
+    Bitboard pawns = white ? Board::blackpawns : Board::whitepawns;
+    Bitboard pawnAttack = white ? Chess::getWhitePawnAttack(k) : Chess::getBlackPawnAttack(k);
+    return (Board::getMagicBishopMoves(k) & diagonal) || (Board::getMagicRookMoves(k) & straight) ||
+           (Chess::getKnightPosition(k) & knights) || (Chess::getKingPosition(k) & king) || (pawnAttack & pawns);
+}
+
+}  // namespace
+
+int Engine::Quies(int side, int qdepth, int alpha, int beta) {
+    nodes++;
+    int moves[MOVE_LIST_SIZE];
+    int n, best, a;
+
+    // Below the first level a side in check must answer it; the caller extends checks at level 0.
+    bool check = false;
+    if (qdepth > 0) {
+        int k = Board::getPos(side == -1 ? Board::whiteking : Board::blackking);
+        check = side == -1 ? Board::isWhiteAttacked(k) : Board::isBlackAttacked(k);
+    }
+
+    if (check) {
+        n = getCheckEscapes(side, moves);
+        best = thisDepth - MATE;
+        if (n == 0) return best;
+        a = alpha;  // no stand pat in check
+    } else {
+        // Stand pat, then only the captures whose exchange value can lift the score to alpha.
+        int eval = Evaluation2::getEval(side);
+        best = eval;
+        a = std::max(alpha, eval);
+        if (a >= beta) return a;
+        // a - eval is never negative, and its difference never overflows: both are real scores or alpha.
+        int gap = static_cast<int>((static_cast<int64_t>(a) - eval) / CENTIPAWNS_PER_SEE_UNIT);
+        n = getCaptures(side, moves, std::max(0, gap));
+        if (n == 0) return eval;
+    }
+
+    for (int i = n - 1; i >= 0; i--) {
+        int move = moves[i];
+        Tolvik->makeMove(move, false, false);
+        if (!check && moverKingAttacked(side)) {
+            Tolvik->unMake(move, false, false);
+            continue;
+        }
+        int v = -Quies(-side, qdepth + 1, -beta, -a);
+        Tolvik->unMake(move, false, false);
+        if (v > best) {
+            if (v >= beta) return v;
+            best = v;
+            if (v > a) a = v;
+        }
+    }
+    return best;
+}

@@ -77,7 +77,6 @@ TEST_F(Commands, RepliesAndSilence) {
         {"uci", ""},
         {"hello", ""},
         {"setoption name Threads value 2", "info string option not recognized\n"},
-        {"go depth 5", "info string search not available yet\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(run(c.line), c.reply) << c.line;
     std::ostringstream out;

@@ -163,14 +163,13 @@ TEST(Console, QuitEndsAtOnce) {
 TEST(Console, ErrorsKeepTheEngineRunning) {
     std::vector<std::string> lines = replies(runProgram(
         "uci\nperft x\ndivide\nposition fen 8/8/8 w\nposition startpos moves e2e4 e9e5 g1f3\n"
-        "setoption name Hash value\nsetoption name Hash value 4\ngo wtime 1000\nisready\n"));
-    ASSERT_EQ(lines.size(), 9u);
+        "setoption name Hash value\nsetoption name Hash value 4\nisready\n"));
+    ASSERT_EQ(lines.size(), 8u);
     for (size_t i = 0; i < 5; i++) EXPECT_TRUE(isInfo(lines[i])) << lines[i];
     EXPECT_NE(lines[3].find("e9e5"), std::string::npos) << lines[3];
     EXPECT_EQ(lines[5], "info string hashsize is 8");
-    EXPECT_EQ(lines[6], "info string search not available yet");
-    EXPECT_EQ(lines[7], "readyok");
-    EXPECT_EQ(lines[8], "info string end of input");
+    EXPECT_EQ(lines[6], "readyok");
+    EXPECT_EQ(lines[7], "info string end of input");
 }
 
 }  // namespace

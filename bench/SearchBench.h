@@ -1,0 +1,6 @@
+#pragma once
+
+// tolvik-bench search: fixed positions searched to fixed depths with fresh tables;
+// per position and in total the nodes, time and nodes per second, closed by the
+// line "Total: N nodes, T ms, R nodes/s". The node total is the search's signature.
+int runSearchBench(int argc, char** argv);

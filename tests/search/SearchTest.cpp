@@ -1,0 +1,364 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Main.h"
+#include "board/Board.h"
+#include "eval/Evaluation2.h"
+#include "board/MoveFunctions.h"
+#include "hash/TransTable.h"
+#include "record/HistoryWriter.h"
+#include "search/Engine.h"
+#include "support/TestEngine.h"
+
+namespace {
+
+// Black is far ahead; White's queen can only keep checking: Qe8+ Kh7 Qh5+ Kg8 repeats.
+const char* const PERPETUAL = "6k1/6p1/8/7Q/1q6/rr6/7K/8 w - - 0 1";
+
+class Search : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine();
+        testBoard().newGame();
+        Engine::resetHash();
+        Main::reader = nullptr;  // nothing to poll in process
+        Engine::pollHook = nullptr;
+        Engine::nodeLimit = 0;
+    }
+    void TearDown() override { Engine::pollHook = nullptr; }
+
+    static Engine& engine() { return testEngine(); }
+
+    // A search of the current position; its info lines in lines, the move in the result.
+    std::string search(int depth, int time = 9999999) {
+        std::ostringstream out;
+        std::streambuf* old = std::cout.rdbuf(out.rdbuf());
+        std::string move = engine().search(false, depth, time);
+        std::cout.rdbuf(old);
+        lines.clear();
+        std::istringstream in(out.str());
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return move;
+    }
+    std::string lastInfo() const { return lines.empty() ? "" : lines.back(); }
+
+    static void setUp(const std::string& fen, const std::string& moves = "") {
+        testBoard().newGame();
+        Board::acceptFen(fen);
+        if (!moves.empty()) HistoryWriter::acceptMoves(moves);
+    }
+
+    // Search state for calling Max or Quies directly: no poll, no stop.
+    static void prepareNode(int ply) {
+        Engine::stop = false;
+        Engine::infinite = false;
+        Engine::nextTimeCheck = INT64_MAX;
+        Engine::thisDepth = ply;
+    }
+
+    std::vector<std::string> lines;
+};
+
+TEST_F(Search, MateScores) {
+    struct Case {
+        const char* fen;
+        int depth;
+        const char* move;
+        const char* score;
+    } cases[] = {
+        {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", 4, "d1d8", " score mate 1 "},
+        // The only move lets the rook mate on b8.
+        {"7k/R7/8/8/8/8/8/1R4K1 b - - 0 1", 4, "h8g8", " score mate -1 "},
+        {"kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1", 5, "a1a6", " score mate 2 "},
+    };
+    for (const Case& c : cases) {
+        setUp(c.fen);
+        EXPECT_EQ(search(c.depth), c.move) << c.fen;
+        EXPECT_NE(lastInfo().find(c.score), std::string::npos) << c.fen << ": " << lastInfo();
+    }
+}
+
+TEST_F(Search, InfoLinesAndThePlayedMove) {
+    setUp("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    std::string move = search(4);
+    ASSERT_EQ(lines.size(), 3u);  // depths 2, 3 and 4
+    for (size_t i = 0; i < lines.size(); i++) {
+        std::string prefix = "info depth " + std::to_string(i + 2) + " score cp ";
+        EXPECT_EQ(lines[i].rfind(prefix, 0), 0u) << lines[i];
+        EXPECT_NE(lines[i].find(" nodes "), std::string::npos);
+    }
+    EXPECT_EQ(lastInfo().substr(lastInfo().rfind(" pv ") + 4), move);
+    // The move is played on the board and recorded.
+    EXPECT_EQ(Board::moveCount, 1);
+    EXPECT_EQ(Board::turn, 1);
+    EXPECT_EQ(HistoryWriter::history.size(), 1u);
+}
+
+// A repetition straight from the root is worth -25; the same repetition inside the tree 0.
+TEST_F(Search, RepetitionAtTheRootAndInTheTree) {
+    setUp(PERPETUAL, "h5e8 g8h7 e8h5 h7g8");
+    EXPECT_EQ(search(4), "h5e8");
+    EXPECT_NE(lastInfo().find(" score cp -25 "), std::string::npos) << lastInfo();
+
+    // Black's only move leads to the start position; White's Qe8+ then repeats in the tree.
+    setUp(PERPETUAL, "h5e8 g8h7 e8h5");
+    EXPECT_EQ(search(4), "h7g8");
+    EXPECT_NE(lastInfo().find(" score cp 0 "), std::string::npos) << lastInfo();
+}
+
+TEST_F(Search, FiftyMoveCounter) {
+    // 99 before a quiet root move: the move reaches 100 and scores -25 at once.
+    setUp("6k1/8/8/7Q/1q6/rr6/7K/8 w - - 99 80");
+    search(4);
+    EXPECT_NE(lastInfo().find(" score cp -25 "), std::string::npos) << lastInfo();
+
+    // 100 already: the root move is searched, and every reply in the tree is a draw (no pawns,
+    // and the queen has safe squares, so no reply resets the counter).
+    setUp("6k1/8/8/7Q/1q6/rr6/7K/8 w - - 100 80");
+    search(4);
+    EXPECT_NE(lastInfo().find(" score cp 0 "), std::string::npos) << lastInfo();
+
+    // Without the counter White is lost.
+    setUp("6k1/8/8/7Q/1q6/rr6/7K/8 w - - 0 80");
+    search(4);
+    EXPECT_NE(lastInfo().find(" score cp -"), std::string::npos) << lastInfo();
+}
+
+TEST_F(Search, StalemateAfterTheRootMove) {
+    // Qb6 would stalemate: it scores -25 while another queen move keeps the win.
+    setUp("k7/2K5/8/1Q6/8/8/8/8 w - - 0 1");
+    std::string move = search(3);
+    EXPECT_NE(move, "b5b6");
+    EXPECT_NE(lastInfo().find(" score mate 1 "), std::string::npos) << lastInfo();
+}
+
+TEST_F(Search, NoLegalMoveAtTheRoot) {
+    struct Case {
+        const char* fen;
+        const char* info;
+    } cases[] = {
+        {"R5k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1", "info depth 0 score mate 0"},
+        {"k7/P7/1K6/8/8/8/8/8 b - - 0 1", "info depth 0 score cp 0"},
+    };
+    for (const Case& c : cases) {
+        setUp(c.fen);
+        Board::Snapshot before = Board::snapshot();
+        EXPECT_EQ(search(4), "(none)");
+        EXPECT_EQ(lines, std::vector<std::string>{c.info});
+        EXPECT_TRUE(before == Board::snapshot());
+    }
+}
+
+TEST_F(Search, ShallowDepthsStillAnswerALegalMove) {
+    for (int depth : {-1, 0, 1}) {
+        setUp("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+        std::string move = search(depth);
+        ASSERT_EQ(move.size(), 4u) << depth;
+        EXPECT_EQ(Board::moveCount, 1) << depth;
+        EXPECT_EQ(lines.size(), 1u) << depth;
+    }
+}
+
+// With no time at all the first legal root move is taken, and the line reports depth 1.
+TEST_F(Search, ZeroBudget) {
+    setUp("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    std::string move = search(49, 0);
+    EXPECT_EQ(move.size(), 4u);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("info depth 1 ", 0), 0u) << lines[0];
+}
+
+// A check costs one ply with its answer: queen and king against king finish quickly at depth 4,
+// where searching each evasion at the raised depth would never reach the horizon.
+TEST_F(Search, ChecksReachTheHorizon) {
+    setUp("8/8/8/2k5/8/8/8/3QK3 w - - 0 1");
+    search(4);
+    EXPECT_LT(Engine::nodes, 100000);
+    setUp("r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQ1RK1 w - - 0 1");
+    search(5);
+    EXPECT_LT(Engine::nodes, 2000000);
+}
+
+// What the first poll of a search sees, before the first node has stored anything.
+struct Seen {
+    bool ttEmpty, historyEmpty, evalEmpty, pawnEmpty;
+};
+Seen seen;
+
+bool keysEmpty(const TransTable& t, size_t words) {
+    for (size_t i = 0; i < static_cast<size_t>(t.size) * words; i += words) {
+        if (t.Table[i] != 0) return false;
+    }
+    return true;
+}
+
+void inspectTables() {
+    const TransTable& tt = *Engine::HashTable;
+    seen.ttEmpty = std::all_of(tt.Table.get(), tt.Table.get() + static_cast<size_t>(tt.size) * 8,
+                               [](int w) { return w == 0; });
+    auto zero = [](int h) { return h == 0; };
+    seen.historyEmpty = std::all_of(&Engine::Hist[0][0], &Engine::Hist[0][0] + 64 * 64, zero) &&
+                        std::all_of(&Engine::Hist2[0][0], &Engine::Hist2[0][0] + 64 * 64, zero);
+    seen.evalEmpty = keysEmpty(*Evaluation2::EvalTable, 3);
+    seen.pawnEmpty = keysEmpty(*Evaluation2::PawnTable, 6);
+    Engine::pollHook = nullptr;
+}
+
+TEST_F(Search, AgeSevenWipesTablesAndHistory) {
+    // Fill every table, then search at move count 14 (age 7) and at 16 (age 0); a FEN's
+    // full-move number n sets the move count to n - 1.
+    for (int fullMove : {15, 17}) {
+        setUp("r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQ1RK1 w - - 0 5");
+        search(5);
+        Engine::Hist2[12][28] = 50;
+        Board::acceptFen("r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQ1RK1 w - - 0 " + std::to_string(fullMove));
+        seen = {};
+        Engine::pollHook = inspectTables;
+        search(3, 0);
+        bool wiped = fullMove == 15;
+        EXPECT_EQ(seen.ttEmpty, wiped) << fullMove;
+        EXPECT_EQ(seen.historyEmpty, wiped) << fullMove;
+        EXPECT_EQ(seen.evalEmpty, wiped) << fullMove;
+        EXPECT_EQ(seen.pawnEmpty, wiped) << fullMove;
+    }
+}
+
+// A mate is stored relative to the ply and read back at another one.
+TEST_F(Search, TerminalEntriesAtAnotherPly) {
+    struct Case {
+        const char* fen;
+        int side;
+        int stored;
+        int at3, at7;
+    } cases[] = {
+        {"R5k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1", 1, -Engine::MATE, 3 - Engine::MATE, 7 - Engine::MATE},
+        {"k7/P7/1K6/8/8/8/8/8 b - - 0 1", 1, 0, 0, 7},  // stalemate: 0, then the ply when probed
+    };
+    for (const Case& c : cases) {
+        setUp(c.fen);
+        prepareNode(2);
+        EXPECT_EQ(engine().Max(c.side, 2, -30000, 30000, false, false, false), c.at3) << c.fen;
+        const TransTable& tt = *Engine::HashTable;
+        int index = Board::hashValue % tt.size;
+        int offset = tt.hasHash(index, Board::hashValue, Board::hashValue2);
+        ASSERT_TRUE(offset == 0 || offset == 4);
+        EXPECT_EQ(tt.getType(index, offset), 4);
+        EXPECT_EQ(tt.getValue(index, offset), c.stored);
+        prepareNode(6);
+        EXPECT_EQ(engine().Max(c.side, 5, -30000, 30000, false, false, false), c.at7) << c.fen;
+    }
+}
+
+TEST_F(Search, QuiescenceStandsPatInQuietPositions) {
+    setUp("8/8/4k3/8/8/4K3/4P3/8 w - - 0 1");  // nothing to capture
+    prepareNode(0);
+    int eval = Evaluation2::getEval(-1);
+    EXPECT_EQ(engine().Quies(-1, 0, eval + 300, eval + 600), eval);  // below alpha, still the evaluation
+    EXPECT_EQ(engine().Quies(-1, 0, eval - 600, eval - 300), eval);  // at or above beta: the stand pat itself
+
+    // A hanging queen is taken: the score rises above the stand pat.
+    setUp("4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1");
+    prepareNode(0);
+    eval = Evaluation2::getEval(-1);
+    EXPECT_GT(engine().Quies(-1, 0, -30000, 30000), eval + 500);
+}
+
+// Very long lines fall back on quiescence instead of running past the per-ply tables.
+TEST_F(Search, PlyBackstop) {
+    setUp("r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQ1RK1 w - - 0 1");
+    Board::Snapshot before = Board::snapshot();
+    for (int ply : {Engine::PLY_LIMIT - 3, Engine::PLY_LIMIT, 500}) {
+        prepareNode(ply);
+        int v = engine().Max(-1, 6, -30000, 30000, false, false, false);
+        EXPECT_GT(v, -1000) << ply;
+        EXPECT_LT(v, 1000) << ply;
+        EXPECT_EQ(Engine::thisDepth, ply + 1);
+        EXPECT_TRUE(before == Board::snapshot());
+    }
+}
+
+// A stored move from another position (a key collision) is never made.
+TEST_F(Search, StoredMovesMustFitThePosition) {
+    setUp("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    int moves[Engine::MOVE_LIST_SIZE];
+    int n = Engine::getNodeMoves(-1, false, moves);
+    for (int i = 0; i < n; i++) EXPECT_TRUE(Engine::fitsPosition(-1, moves[i] & 0x7FFFFF)) << i;
+    // Black's moves are not White's, and a move of the wrong piece or onto a friendly piece is refused.
+    int black[Engine::MOVE_LIST_SIZE];
+    int m = Engine::getNodeMoves(1, false, black);
+    for (int i = 0; i < m; i++) EXPECT_FALSE(Engine::fitsPosition(-1, black[i])) << i;
+    for (int i = 0; i < n; i++) {
+        int move = moves[i] & 0x7FFFFF;
+        int wrongPiece = (move & ~(15 << 12)) | (((MoveFunctions::getPiece(move) + 1) % 6) << 12);
+        EXPECT_FALSE(Engine::fitsPosition(-1, wrongPiece)) << i;
+    }
+    EXPECT_FALSE(Engine::fitsPosition(-1, MoveFunctions::makeMove(12, 21, 3, 2, 0, 0)));  // queen f3 onto its bishop
+    EXPECT_FALSE(Engine::fitsPosition(-1, MoveFunctions::makeMove(35, 19, 5, -1, 0, 0)));  // pawn d3 does not exist
+}
+
+TEST_F(Search, ClockBudget) {
+    struct Case {
+        int left, inc, budget;
+    } cases[] = {
+        {60000, 0, 1500}, {60000, 1000, 2500}, {30000, 500, 1250},  // time / 40 + increment
+        {1000, 10, 35},   {0, 1000, 0},        {-50, 1000, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Engine::clockBudget(c.left, c.inc), c.budget) << c.left << "+" << c.inc;
+    // Never more than the clock can pay, with time in hand for the answer to arrive.
+    for (int left : {1, 10, 30, 50, 120, 500, 2000, 100000}) {
+        for (int inc : {0, 10, 20, 2000, 100000}) {
+            int budget = Engine::clockBudget(left, inc);
+            EXPECT_GE(budget, 0);
+            EXPECT_LE(budget, left * 3 / 4) << left << "+" << inc;
+            if (left > 120) {
+                EXPECT_LE(budget, left - 30) << left << "+" << inc;
+            }
+        }
+    }
+}
+
+TEST_F(Search, GoLines) {
+    struct Case {
+        const char* line;
+        int turn;
+        bool infinite;
+        int depth, time, nodes;
+        bool complaint;
+    } cases[] = {
+        {"go depth 6", -1, false, 6, 9999999, 0, false},
+        {"go movetime 500", -1, false, 49, 500, 0, false},
+        {"go infinite", -1, true, 49, 1000, 0, false},
+        {"go", -1, true, 49, 1000, 0, false},
+        {"go ponder", -1, true, 49, 1000, 0, false},
+        {"go wtime 60000 btime 60000 winc 1000 binc 1000", -1, false, 49, 2500, 0, false},
+        {"go wtime 60000 btime 60000 winc 1000 binc 1000", 1, false, 49, 2500, 0, false},
+        {"go wtime 60000 btime 30000 winc 0 binc 500", 1, false, 49, 1250, 0, false},
+        {"go binc 500 winc 0 btime 30000 wtime 60000", 1, false, 49, 1250, 0, false},
+        {"go wtime 300000 btime 300000 movestogo 40", -1, false, 49, 7500, 0, false},
+        {"go wtime 1000 btime 1000", -1, false, 49, 25, 0, false},
+        {"go ponder wtime 60000 btime 60000 winc 0 binc 0", -1, false, 49, 1500, 0, false},
+        {"go searchmoves e2e4 d2d4 wtime 60000 btime 60000", -1, false, 49, 1500, 0, false},
+        {"go wtime 120 btime 120 winc 2000 binc 2000", -1, false, 49, 90, 0, false},
+        {"go nodes 5000", -1, false, 49, 9999999, 5000, false},
+        {"go depth x", -1, false, 49, 0, 0, true},
+        {"go movetime", -1, false, 49, 0, 0, true},
+        {"go wtime 1000 btime 1000 winc ten", -1, false, 49, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        std::string complaint;
+        Main::GoLimits limits = Main::goLimits(c.line, c.turn, complaint);
+        EXPECT_EQ(limits.infinite, c.infinite) << c.line;
+        EXPECT_EQ(limits.depth, c.depth) << c.line;
+        EXPECT_EQ(limits.time, c.time) << c.line;
+        EXPECT_EQ(limits.nodes, c.nodes) << c.line;
+        EXPECT_EQ(!complaint.empty(), c.complaint) << c.line << ": " << complaint;
+    }
+}
+
+}  // namespace

@@ -36,7 +36,6 @@ void TextDropListener::drop(QDropEvent* event) {
     }
     event->setDropAction(Qt::MoveAction);
     event->accept();
-    (void)event->mimeData()->text();
     std::cout << "plus 7 is " << static_cast<int64_t>(Global::plus7[4]) << std::endl;
     GUI::printText("3 move draw count is " + std::to_string(repetitions));
     GUI::Pos[posIndex]->update();

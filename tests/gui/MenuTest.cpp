@@ -184,6 +184,17 @@ private slots:
         QCOMPARE(status(), std::string("Computer plays white\nComputer plays black\n"));
     }
 
+    // The computer's promotions keep their piece: here only a knight mates.
+    void theComputerUnderPromotes() {
+        Board::acceptFen("6br/5Ppk/7p/8/8/8/8/K7 w - - 0 1");
+        GUI::updateBoard();
+        choose("white");
+        QCOMPARE(recordText(), std::string("f8N "));
+        QCOMPARE(historyArea(), std::string("f8N  "));
+        QCOMPARE(Board::piece_in_square[square("f8")], 1);
+        QVERIFY(labelsMatchBoard());
+    }
+
     void theComputerWaitsForItsTurn() {
         Stdout out;
         choose("black");

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -66,7 +67,10 @@ void freshTables() {
 
 }  // namespace
 
-int runSearchBench(int, char**) {
+int runSearchBench(int argc, char** argv) {
+    // --movetime MS: every position searched for MS milliseconds instead of to its depth.
+    int movetime = 0;
+    if (argc >= 3 && std::string(argv[1]) == "--movetime") movetime = std::atoi(argv[2]);
     Engine& e = engine();
     int64_t totalNodes = 0;
     double totalMs = 0;
@@ -79,7 +83,7 @@ int runSearchBench(int, char**) {
         std::ostringstream sink;
         std::streambuf* out = std::cout.rdbuf(sink.rdbuf());
         auto start = std::chrono::steady_clock::now();
-        std::string move = e.search(false, row.depth, 9999999);
+        std::string move = movetime > 0 ? e.search(false, 49, movetime) : e.search(false, row.depth, 9999999);
         auto stop = std::chrono::steady_clock::now();
         std::cout.rdbuf(out);
 

@@ -3,4 +3,5 @@
 // tolvik-bench search: fixed positions searched to fixed depths with fresh tables;
 // per position and in total the nodes, time and nodes per second, closed by the
 // line "Total: N nodes, T ms, R nodes/s". The node total is the search's signature.
+// tolvik-bench search --movetime MS: the same positions searched for MS ms each (rates only).
 int runSearchBench(int argc, char** argv);

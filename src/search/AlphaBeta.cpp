@@ -4,6 +4,7 @@
 #include "board/Board.h"
 #include "board/MoveFunctions.h"
 #include "search/Engine.h"
+#include "search/Prefetch.h"
 
 namespace {
 
@@ -166,6 +167,7 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool noNullMove, bool 
     // Makes, scores and takes back one move; returns true on a cut-off (the score in best).
     auto tryMove = [&](int move, bool quietStage, bool hashStage) -> bool {
         int reps = Tolvik->makeMove(move, false, true);
+        prefetchPosition();
         // Stored moves are tested in check too: a key collision must not leave the king en prise.
         if ((!check || hashStage) && inCheck(side)) {
             Tolvik->unMake(move, false, true);

@@ -5,6 +5,7 @@
 #include "board/Board.h"
 #include "eval/Evaluation2.h"
 #include "search/Engine.h"
+#include "search/Prefetch.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ int Engine::Quies(int side, int qdepth, int alpha, int beta) {
     for (int i = n - 1; i >= 0; i--) {
         int move = moves[i];
         Tolvik->makeMove(move, false, false);
+        prefetchPosition();
         if (!check && moverKingAttacked(side)) {
             Tolvik->unMake(move, false, false);
             continue;

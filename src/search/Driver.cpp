@@ -38,7 +38,7 @@ constexpr int FIRST_POLL_NODES = 1000;
 constexpr int MAX_POLL_NODES = 25000;
 constexpr int MIN_POLL_NODES = 64;        // a poll costs a system call: not at every node near the deadline
 constexpr int INFINITE_POLL_NODES = 1000;
-constexpr int MOVE_OVERHEAD_MS = 30;      // pipe and scheduling latency kept in hand on the clock
+constexpr int MOVE_OVERHEAD_MS = 50;      // pipe and scheduling latency kept in hand on the clock
 
 int64_t now() {
     using namespace std::chrono;
@@ -108,11 +108,13 @@ bool Engine::timeLeft() {
     if (nodeLimit > 0 && nodes >= nodeLimit) return false;
     if (infinite) {
         nextTimeCheck += INFINITE_POLL_NODES;
-        return true;
+    } else {
+        int64_t t = now();
+        if (t >= mills2) return false;
+        nextTimeCheck += std::clamp<int64_t>((mills2 - t) / 50, MIN_POLL_NODES, MAX_POLL_NODES);
     }
-    int64_t t = now();
-    if (t >= mills2) return false;
-    nextTimeCheck += std::clamp<int64_t>((mills2 - t) / 50, MIN_POLL_NODES, MAX_POLL_NODES);
+    // A node limit is looked at again no later than when it could have been reached.
+    if (nodeLimit > 0) nextTimeCheck = std::min(nextTimeCheck, hashPrune + std::max<int64_t>(nodeLimit - nodes, 1));
     return true;
 }
 

@@ -54,6 +54,7 @@ TEST(GoSession, InfiniteWaitsForStopAfterTheDepthLimit) {
     s.send("stop");
     ASSERT_TRUE(s.waitFor(isBestMove));
     // A depth-limited search answers by itself.
+    s.send(INSTANT);
     s.send("go depth 49");
     ASSERT_TRUE(s.waitFor(isBestMove));
 }

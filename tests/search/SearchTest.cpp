@@ -174,6 +174,15 @@ TEST_F(Search, ZeroBudget) {
     EXPECT_EQ(lines[0].rfind("info depth 1 ", 0), 0u) << lines[0];
 }
 
+TEST_F(Search, NodeLimit) {
+    setUp("r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQ1RK1 w - - 0 1");
+    Engine::nodeLimit = 5000;
+    EXPECT_EQ(search(49).size(), 4u);
+    Engine::nodeLimit = 0;
+    EXPECT_GE(Engine::nodes, 5000);
+    EXPECT_LT(Engine::nodes, 7000);
+}
+
 // A check costs one ply with its answer: queen and king against king finish quickly at depth 4,
 // where searching each evasion at the raised depth would never reach the horizon.
 TEST_F(Search, ChecksReachTheHorizon) {
@@ -316,8 +325,8 @@ TEST_F(Search, ClockBudget) {
             int budget = Engine::clockBudget(left, inc);
             EXPECT_GE(budget, 0);
             EXPECT_LE(budget, left * 3 / 4) << left << "+" << inc;
-            if (left > 120) {
-                EXPECT_LE(budget, left - 30) << left << "+" << inc;
+            if (left > 200) {
+                EXPECT_LE(budget, left - 50) << left << "+" << inc;
             }
         }
     }
@@ -344,7 +353,7 @@ TEST_F(Search, GoLines) {
         {"go wtime 1000 btime 1000", -1, false, 49, 25, 0, false},
         {"go ponder wtime 60000 btime 60000 winc 0 binc 0", -1, false, 49, 1500, 0, false},
         {"go searchmoves e2e4 d2d4 wtime 60000 btime 60000", -1, false, 49, 1500, 0, false},
-        {"go wtime 120 btime 120 winc 2000 binc 2000", -1, false, 49, 90, 0, false},
+        {"go wtime 120 btime 120 winc 2000 binc 2000", -1, false, 49, 70, 0, false},
         {"go nodes 5000", -1, false, 49, 9999999, 5000, false},
         {"go depth x", -1, false, 49, 0, 0, true},
         {"go movetime", -1, false, 49, 0, 0, true},

@@ -1,5 +1,6 @@
 // The program on a real X server: "launch" opens the window, whose board is drawn with its colours and
-// pieces. Saves the screenshot and reports the start-up time, from "launch" to the board drawn.
+// pieces, and a drag with the real pointer plays e2-e4. Reports the start-up time, from "launch" to the
+// board drawn, and saves the screenshot taken after the move.
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
+
+#include "PointerDrag.h"
 
 namespace {
 
@@ -62,6 +65,12 @@ int count(const QImage& image, const QRect& rect, QRgb colour, int tolerance) {
                 n++;
         }
     return n;
+}
+
+// White's pawn is drawn on the square: its fill and its outline.
+bool whitePawnOn(const QImage& image, const BoardPlace& board, int file, int rank) {
+    QRect r = board.square(file, rank);
+    return count(image, r, qRgb(255, 255, 255), 8) > 50 && count(image, r, qRgb(0, 0, 0), 40) > 50;
 }
 
 // The kings are drawn: the white king's fill and outline on e1, the black king's body on e8.
@@ -124,16 +133,34 @@ private slots:
             }
             QThread::msleep(5);
         }
-        QByteArray output = tolvik.readAll();
-        tolvik.kill();
-        tolvik.waitForFinished();
-        QVERIFY2(drawnAfter >= 0, output.constData());
+        QVERIFY2(drawnAfter >= 0, tolvik.readAll().constData());
         qInfo("start-up from \"launch\" to the board drawn: %lld ms", drawnAfter);
 
-        // a1 dark, b1 light; d4 dark and e4 light and empty, so their middles show the bare colour.
+        // d4 is dark and e4 light, both empty, so their middles show the bare colours.
         QCOMPARE(shot.pixel(board.square(3, 3).center()) | 0xFF000000u, DARK);
         QCOMPARE(shot.pixel(board.square(4, 3).center()) | 0xFF000000u, LIGHT);
         QCOMPARE(board.cell, 56);
+        QVERIFY(whitePawnOn(shot, board, 4, 1));
+        QVERIFY(!whitePawnOn(shot, board, 4, 3));
+
+        // The pawn dragged from e2 to e4 with the pointer: the program plays the move and redraws.
+        QPoint e2 = board.square(4, 1).center(), e4 = board.square(4, 3).center();
+        QVERIFY(dragPointer(e2.x(), e2.y(), e4.x(), e4.y()));
+        // The move is played once the drop's diagnostics are out; the screen then settles on the new board.
+        QByteArray output;
+        while (!output.contains("Number of black pieces is 16") && tolvik.waitForReadyRead(5000)) output += tolvik.readAll();
+        bool moved = false;
+        QImage previous;
+        while (!moved && clock.elapsed() < DEADLINE_MS) {
+            QThread::msleep(50);
+            shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+            moved = shot == previous && whitePawnOn(shot, board, 4, 3) && !whitePawnOn(shot, board, 4, 1);
+            previous = shot;
+        }
+        tolvik.kill();
+        tolvik.waitForFinished();
+        QVERIFY2(moved, output.constData());
+        QVERIFY2(output.contains("plus 7 is 4328785920\neval2 black is "), output.constData());
 
         QString target = qEnvironmentVariable("TOLVIK_SCREENSHOT");
         if (!target.isEmpty()) QVERIFY(shot.copy(windowArea(shot)).save(target, "PNG"));

@@ -622,7 +622,7 @@ int Board::generateHash2() {
 
 // ---------------------------------------------------------------- forwarders
 
-void Board::callFileRead(const std::string& file) { writer->readHistory(file); }
+std::string Board::callFileRead(const std::string& file) { return writer->readHistory(file); }
 void Board::callFileWrite(const std::string& file) { writer->historyToFile(file); }
 void Board::callWriter() { writer->writeHistory(); }
 
@@ -846,8 +846,9 @@ void Board::newGame() {
     Engine::resetHash();
     Evaluation2::clearEvalHash();
     Evaluation2::clearPawnHash();
-    notifyObservers();
+    // The record is emptied first, so the observers show the new game's empty record.
     writer->reset();
+    notifyObservers();
 }
 
 namespace {

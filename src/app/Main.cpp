@@ -15,6 +15,7 @@ Board* Main::Tolvik = nullptr;
 Engine* Main::theSearch = nullptr;
 LineReader* Main::reader = nullptr;
 std::string Main::cmd;
+int (*Main::launchWindow)(int, char**) = nullptr;
 
 namespace {
 
@@ -72,7 +73,7 @@ std::string oneLine(std::string text) {
 
 // ---------------------------------------------------------------- start-up
 
-int Main::main(int, char**) {
+int Main::main(int argc, char** argv) {
     Tolvik = new Board();
     Tolvik->newGame();
     reader = new LineReader(0);
@@ -87,6 +88,7 @@ int Main::main(int, char**) {
     }
     say(std::cout, "plus 7 is " + std::to_string(Global::plus7[4]));
     if (cmd == "uci") uci(std::cout);
+    else if (launchWindow != nullptr) return launchWindow(argc, argv);
     else say(std::cout, "info string the window is not built yet");
     return 0;
 }

@@ -22,6 +22,9 @@ public:
     static Engine* theSearch;
     static LineReader* reader;  // the one standard-input reader; a search polls it for "stop"
     static std::string cmd;     // the command line read last
+    // Opens the board window for "launch" and returns the exit status; set by the program's entry,
+    // so the engine itself needs no window toolkit.
+    static int (*launchWindow)(int argc, char** argv);
 
     static int main(int argc, char** argv);
     static void printGreeting(std::ostream& out);

@@ -1,3 +1,7 @@
 #include "app/Main.h"
+#include "gui/Launch.h"
 
-int main(int argc, char** argv) { return Main::main(argc, argv); }
+int main(int argc, char** argv) {
+    Main::launchWindow = &launchWindow;
+    return Main::main(argc, argv);
+}

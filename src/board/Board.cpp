@@ -625,7 +625,7 @@ int Board::generateHash2() {
 
 // ---------------------------------------------------------------- forwarders
 
-void Board::callFileRead(const std::string& file) { writer->readHistory(file); }
+std::string Board::callFileRead(const std::string& file) { return writer->readHistory(file); }
 void Board::callFileWrite(const std::string& file) { writer->historyToFile(file); }
 void Board::callWriter() { writer->writeHistory(); }
 
@@ -850,8 +850,9 @@ void Board::newGame() {
     Evaluation2::clearEvalHash();
     Evaluation2::clearPawnHash();
     if constexpr (CONSISTENCY_CHECKS) verifyConsistency("newGame", 0);
-    notifyObservers();
+    // The record is emptied first, so the observers show the new game's empty record.
     writer->reset();
+    notifyObservers();
 }
 
 namespace {

@@ -148,8 +148,8 @@ public:
     static int generateHash();
     static int generateHash2();
 
-    // Forwarders to the game record of the newest board.
-    static void callFileRead(const std::string& file);
+    // Forwarders to the game record of the newest board; a failed read says why.
+    static std::string callFileRead(const std::string& file);
     static void callFileWrite(const std::string& file);
     static void callWriter();
 

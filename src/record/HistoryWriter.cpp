@@ -1,11 +1,17 @@
 #include "record/HistoryWriter.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "board/Board.h"
 #include "board/MoveFunctions.h"
+#include "record/MoveText.h"
 #include "search/Engine.h"
 
 Board* HistoryWriter::Tolvik = nullptr;
@@ -32,12 +38,6 @@ size_t lastVisible(const std::string& text) {
     for (size_t i = text.size(); i-- > 0;)
         if (isVisible(text[i])) return i;
     return 0;
-}
-
-bool hasVisible(const std::string& text) {
-    for (char c : text)
-        if (isVisible(c)) return true;
-    return false;
 }
 
 Bitboard bit(int square) { return 1ULL << square; }
@@ -89,11 +89,44 @@ std::vector<std::string> splitLines(const std::string& text) {
 }
 
 std::vector<std::string> readLines(const std::string& file) {
+    if (file.empty()) throw NotationError("no file chosen");
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw NotationError("cannot open " + file);
+    if (!in) throw NotationError(std::strerror(errno));
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw NotationError("cannot read " + file);
+    if (in.bad()) throw NotationError("the file cannot be read");
     return splitLines(text);
+}
+
+// The promotion letter closing a move text (e8N, exd8=R), or -1; a queen reads as any other move.
+int promotionLetter(const std::string& text) {
+    if (text.size() < 3 || text[text.size() - 2] < '1' || text[text.size() - 2] > '8') return -1;
+    switch (text.back()) {
+    case 'N': return 1;
+    case 'B': return 7;
+    case 'R': return 6;
+    default: return -1;
+    }
+}
+
+// All of the text to the file descriptor.
+bool writeAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The permissions a saved game gets: those of the file it replaces, or the usual ones for a new file.
+mode_t savedMode(const std::string& file) {
+    struct stat old;
+    if (::stat(file.c_str(), &old) == 0) return old.st_mode & 07777;
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
 }
 
 }  // namespace
@@ -213,7 +246,7 @@ void HistoryWriter::acceptMoves(const std::string& moves) {
     }
 }
 
-std::string HistoryWriter::algebraic(int to, int from, const int* board) {
+std::string HistoryWriter::algebraic(int to, int from, const int* board, int moveType) {
     int piece = board[from];
     if (piece < 0 || piece > 11) throw NotationError("no piece on " + boardString[from]);
     int kind = piece % 6;
@@ -238,7 +271,7 @@ std::string HistoryWriter::algebraic(int to, int from, const int* board) {
         text += "x";
     }
     text += boardString[to];
-    if (kind == 5 && (to < 8 || to / 8 == 7)) text += "Q";
+    if (kind == 5 && (to < 8 || to / 8 == 7)) text += moveType == 1 ? "N" : moveType == 6 ? "R" : moveType == 7 ? "B" : "Q";
     return text;
 }
 
@@ -261,13 +294,15 @@ void HistoryWriter::processMove(const std::string& input) {
     bool white = Board::turn == -1;
 
     // Castling: O-O-O has its last O beyond index 3.
-    int from = -1, dest = -1;
+    int from = -1, dest = -1, promotion = -1;
     if (text[0] == 'O') {
         from = white ? 4 : 60;
         dest = text.rfind('O') > 3 ? from - 2 : from + 2;
         if (Board::piece_in_square[from] != (white ? 4 : 10)) throw refuse("the king is not on its home square");
     } else {
         Bitboard candidates = getPieces(text, !white);
+        promotion = promotionLetter(text);
+        if (promotion != -1) text.pop_back();
         size_t q = text.find('Q');
         if (q != std::string::npos && q == text.size() - 1) text.pop_back();
         if (text.size() < 2) throw refuse("no destination square");
@@ -298,7 +333,7 @@ void HistoryWriter::processMove(const std::string& input) {
     }
     int move;
     try {
-        move = playableMove(dest, from, -1);
+        move = playableMove(dest, from, promotion);
     } catch (const NotationError& e) {
         throw refuse(e.what());
     }
@@ -308,7 +343,8 @@ void HistoryWriter::processMove(const std::string& input) {
 // ---------------------------------------------------------------- record
 
 void HistoryWriter::addHistory(int to, int from, const int* board, int count) {
-    std::string text = algebraic(to, from, board) + " ";
+    // The board files the move in boardMoves before it is recorded; its type names a promotion's piece.
+    std::string text = algebraic(to, from, board, MoveFunctions::moveType(Board::boardMoves[count])) + " ";
     if (count % 2 == 1) text += "\n";
     history.push_back(text);
 }
@@ -328,39 +364,56 @@ std::string HistoryWriter::writeHistory() const {
 // ---------------------------------------------------------------- game files
 
 void HistoryWriter::historyToFile(const std::string& file) const {
-    // Saving is best effort: a file that cannot be written is left as it is.
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) return;
-    out << HEADER;
-    for (const std::string& entry : history) out << entry;
+    auto failure = [&file](const std::string& why) { return GameFileError("Could not save " + file + ": " + why); };
+    if (file.empty()) throw GameFileError("Could not save: no file chosen");
+    std::string text = HEADER;
+    for (const std::string& entry : history) text += entry;
+
+    // Written beside the file and renamed over it, so a failed save leaves the old file whole.
+    std::string temp = file + ".XXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) throw failure(std::strerror(errno));
+    bool written = writeAll(fd, text) && ::fchmod(fd, savedMode(file)) == 0 && ::fsync(fd) == 0;
+    int error = errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (written && ::rename(temp.c_str(), file.c_str()) != 0) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        ::unlink(temp.c_str());
+        throw failure(std::strerror(error));
+    }
 }
 
-void HistoryWriter::readHistory(const std::string& file) {
+std::string HistoryWriter::readHistory(const std::string& file) {
     try {
         std::vector<std::string> lines = readLines(file);
         size_t i = 0;
         while (i < lines.size() && (lines[i].find(']') != std::string::npos || isEmptyLine(lines[i]))) i++;
-        if (i == lines.size()) throw NotationError("no move line in " + file);
-        processLine(lines[i++]);
-        for (; i < lines.size() && !isEmptyLine(lines[i]); i++) processLine(lines[i]);
-    } catch (const std::exception&) {
+        if (i == lines.size()) throw NotationError("no move in the file");
+        // A blank line ends the moves, unless it falls inside a comment.
+        MoveText text;
+        for (; i < lines.size() && !text.ended(); i++) {
+            if (!text.open() && isEmptyLine(lines[i])) break;
+            text.addLine(lines[i]);
+            for (const std::string& move : text.takeMoves()) processMove(move);
+        }
+        return "";
+    } catch (const std::exception& e) {
         std::cout << "File Initialization Failed" << std::endl;
         Tolvik->newGame();
+        return "Could not load " + file + ": " + e.what();
     }
 }
 
 void HistoryWriter::processLine(const std::string& line) {
-    // A move number ends at the first dot.
-    size_t dot = line.find('.');
-    std::string text = removeFrontWhiteSpace(dot == std::string::npos ? line : line.substr(dot + 1));
-    size_t blank = text.find(' ');
-    if (blank == std::string::npos) throw NotationError("no blank after the first move of \"" + line + "\"");
-    processMove(text.substr(0, blank));
-
-    // Black's move, if the line has one.
-    std::string rest = removeFrontWhiteSpace(text.substr(blank + 1));
-    if (!hasVisible(rest)) return;
-    processMove(removeEndWhiteSpace(rest));
+    MoveText text;
+    text.addLine(line);
+    for (const std::string& move : text.takeMoves()) processMove(move);
 }
 
 bool HistoryWriter::isEmptyLine(const std::string& line) { return lastVisible(line) == 0; }

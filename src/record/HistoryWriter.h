@@ -14,6 +14,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A game file that cannot be written.
+class GameFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // The game record: one algebraic text per recorded move, the conversions
 // between square names, coordinate and algebraic moves, and game files.
 class HistoryWriter {
@@ -39,8 +45,9 @@ public:
     // The move from -> to of the side to move (promotionType 1/5/6/7, or -1 to read it off the board),
     // or NotationError when the board does not allow it to be made.
     static int playableMove(int to, int from, int promotionType);
-    // Algebraic text of the move from -> to on the given square-to-piece array (the current position).
-    static std::string algebraic(int to, int from, const int* board);
+    // Algebraic text of the move from -> to on the given square-to-piece array (the current position);
+    // a promotion names its piece by its move type (1 knight, 6 rook, 7 bishop), a queen otherwise.
+    static std::string algebraic(int to, int from, const int* board, int moveType = 5);
 
     std::string removeChar(const std::string& text, const std::string& mark) const;
     uint64_t getPieces(const std::string& text, bool black) const;
@@ -52,8 +59,12 @@ public:
     void reset();
     // The text of the move-history area: every entry followed by one blank.
     std::string writeHistory() const;
+    // Writes the game file whole or not at all; GameFileError names the file and the reason.
     void historyToFile(const std::string& file) const;
-    void readHistory(const std::string& file);
+    // Replays the game file; on failure prints "File Initialization Failed", starts a new game and
+    // returns one line naming the file and the reason (empty on success).
+    std::string readHistory(const std::string& file);
+    // Plays the moves of one line of movetext.
     void processLine(const std::string& line);
     static bool isEmptyLine(const std::string& line);
     static std::string removeEndWhiteSpace(const std::string& text);

@@ -47,9 +47,14 @@ int64_t now() {
 
 void say(const std::string& line) { std::cout << line << '\n' << std::flush; }
 
+// Coordinate text with the promotion letter of the piece actually chosen: a GUI replays the
+// text, so an under-promotion announced as a queen would be a different move.
 std::string moveText(int move) {
-    return HistoryWriter::getUCIMove(MoveFunctions::getTo(move), MoveFunctions::getFrom(move),
-                                     MoveFunctions::getPiece(move));
+    std::string text = HistoryWriter::getUCIMove(MoveFunctions::getTo(move), MoveFunctions::getFrom(move),
+                                                 MoveFunctions::getPiece(move));
+    int type = MoveFunctions::moveType(move);
+    if (text.size() == 5 && (type == 1 || type >= 5)) text.back() = type == 1 ? 'n' : type == 6 ? 'r' : type == 7 ? 'b' : 'q';
+    return text;
 }
 
 std::string infoLine(int depth, int score, int64_t nodes, const std::string& move) {

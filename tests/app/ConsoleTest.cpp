@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <poll.h>
 #include <string>
+#include <utility>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -137,11 +138,21 @@ TEST(Console, PromptTakesOnlyTheExactWords) {
     EXPECT_EQ(replies(runProgram("hello\n"), false), std::vector<std::string>{});
 }
 
-TEST(Console, LaunchReportsTheMissingWindow) {
-    std::vector<std::string> lines = replies(runProgram("launch\nuci\nisready\n"), false);
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "plus 7 is 4328785920");
-    EXPECT_TRUE(isInfo(lines[1])) << lines[1];
+// With no display to open the window on, "launch" says so and ends instead of aborting in the toolkit.
+TEST(Console, LaunchWithoutADisplay) {
+    const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* name : names)
+        if (const char* value = std::getenv(name)) saved.emplace_back(name, value);
+    for (const char* name : names) ::unsetenv(name);
+    auto run = runProgram("launch\nuci\nisready\n");
+    for (const auto& [name, value] : saved) ::setenv(name.c_str(), value.c_str(), 1);
+
+    ASSERT_TRUE(run.exited);
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status;
+    ASSERT_EQ(run.lines.size(), DIAGNOSTICS + BANNER.size() + 2);
+    EXPECT_EQ(run.lines[DIAGNOSTICS + 4], "plus 7 is 4328785920");
+    EXPECT_TRUE(isInfo(run.lines[DIAGNOSTICS + 5])) << run.lines[DIAGNOSTICS + 5];
 }
 
 TEST(Console, QuitEndsAtOnce) {

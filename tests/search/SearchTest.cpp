@@ -100,6 +100,14 @@ TEST_F(Search, InfoLinesAndThePlayedMove) {
     EXPECT_EQ(HistoryWriter::history.size(), 1u);
 }
 
+// The move text names the piece the search promoted to: the GUI replays that text.
+TEST_F(Search, UnderPromotionKeepsItsLetter) {
+    setUp("8/4P3/3q1k2/8/8/8/8/K7 w - - 0 1");  // e8=N+ forks king and queen
+    EXPECT_EQ(search(6), "e7e8n");
+    EXPECT_EQ(Board::piece_in_square[60], 1);
+    EXPECT_EQ(lastInfo().substr(lastInfo().rfind(" pv ") + 4), "e7e8n");
+}
+
 // A repetition straight from the root is worth -25; the same repetition inside the tree 0.
 TEST_F(Search, RepetitionAtTheRootAndInTheTree) {
     setUp(PERPETUAL, "h5e8 g8h7 e8h5 h7g8");

@@ -1,0 +1,152 @@
+#include "gui/MenuAction.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QMainWindow>
+#include <exception>
+#include <iostream>
+#include <new>
+
+#include "board/Board.h"
+#include "gui/GUI.h"
+#include "record/HistoryWriter.h"
+#include "search/Engine.h"
+
+namespace {
+
+constexpr int UNLIMITED_TIME = 9999999;
+constexpr int UNLIMITED_DEPTH = 49;
+constexpr int SLOTS_PER_MEGABYTE = 32768;
+
+// The window keeps painting while the computer thinks; clicks and keys wait for the search to end.
+void keepPainting() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+// Marks a search under way for its whole length, however it ends.
+class Thinking {
+public:
+    Thinking() : previousHook(Engine::pollHook) {
+        GUI::searching = true;
+        Engine::pollHook = &keepPainting;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~Thinking() {
+        QApplication::restoreOverrideCursor();
+        Engine::pollHook = previousHook;
+        GUI::searching = false;
+    }
+    Thinking(const Thinking&) = delete;
+    Thinking& operator=(const Thinking&) = delete;
+
+private:
+    void (*previousHook)();
+};
+
+}  // namespace
+
+void MenuAction::triggered() { actionPerformed(qobject_cast<QAction*>(sender())); }
+
+void MenuAction::actionPerformed(QAction* source) {
+    // One command at a time: nothing may touch the board while the computer thinks.
+    if (source == nullptr || GUI::searching) return;
+    try {
+        if (source == GUI::undo) takeBack();
+        else if (source == GUI::newGame) newGame();
+        else if (source == GUI::exit) GUI::exitProcess(0);
+        else if (source == GUI::save) saveGame();
+        else if (source == GUI::load) loadGame();
+        else if (source == GUI::ply4) setDepth(4);
+        else if (source == GUI::ply5) setDepth(5);
+        else if (source == GUI::ply6) setDepth(6);
+        else if (source == GUI::ply7) setDepth(7);
+        else if (source == GUI::second1) setTime(1);
+        else if (source == GUI::second2) setTime(2);
+        else if (source == GUI::second5) setTime(5);
+        else if (source == GUI::second10) setTime(10);
+        else if (source == GUI::white) setComputer(-1, "Computer plays white");
+        else if (source == GUI::black) setComputer(1, "Computer plays black");
+        else if (source == GUI::mb8) setHashSize(8);
+        else if (source == GUI::mb16) setHashSize(16);
+        else if (source == GUI::mb32) setHashSize(32);
+        else if (source == GUI::mb64) setHashSize(64);
+        else if (source == GUI::mb128) setHashSize(128);
+        else if (source == GUI::mb256) setHashSize(256);
+    } catch (const std::exception& e) {
+        // An event handler must not throw into the toolkit; the person is told instead.
+        GUI::printText(e.what());
+    }
+}
+
+void MenuAction::computerMove() {
+    if (GUI::computerPlayer != Board::getTurn()) return;
+    std::string best;
+    {
+        Thinking thinking;
+        best = GUI::theSearch->search(false, GUI::searchDepth, GUI::searchTime);
+    }
+    std::cout << "best move is " << best << std::endl;
+}
+
+void MenuAction::takeBack() {
+    // Only moves of this game can be taken back; with none there is nothing to do.
+    if (Board::getCount() <= Board::setupIndex) return;
+    std::cout << "undo" << std::endl;
+    GUI::Tolvik->unMake(Board::boardMoves[Board::getCount() - 1], true, true);
+}
+
+void MenuAction::newGame() {
+    GUI::Tolvik->newGame();
+    computerMove();
+}
+
+void MenuAction::saveGame() {
+    QString file = GUI::chooseFile(GUI::theFrame, true);
+    if (file.isEmpty()) return;
+    try {
+        Board::callFileWrite(file.toStdString());
+    } catch (const std::exception& e) {
+        GUI::printText(e.what());
+    }
+}
+
+void MenuAction::loadGame() {
+    GUI::Tolvik->newGame();
+    QString file = GUI::chooseFile(GUI::theFrame, false);
+    std::string failure = Board::callFileRead(file.toStdString());
+    if (!file.isEmpty() && !failure.empty()) GUI::printText(failure);
+}
+
+void MenuAction::setDepth(int plies) {
+    GUI::searchTime = UNLIMITED_TIME;
+    GUI::searchDepth = plies;
+    GUI::printText("Search Depth is " + std::to_string(plies) + " ply");
+}
+
+void MenuAction::setTime(int seconds) {
+    GUI::searchTime = seconds * 1000;
+    GUI::searchDepth = UNLIMITED_DEPTH;
+    GUI::printText("Search Time is " + std::to_string(seconds) + (seconds == 1 ? " second" : " seconds"));
+}
+
+void MenuAction::setComputer(int side, const char* text) {
+    GUI::computerPlayer = side;
+    GUI::printText(text);
+    computerMove();
+}
+
+void MenuAction::setHashSize(int megabytes) {
+    // A table that cannot be had leaves the one in force at its size, emptied all the same.
+    int oldSlots = Global::HASHSIZE;
+    Global::HASHSIZE = megabytes * SLOTS_PER_MEGABYTE;
+    try {
+        Engine::resetHash();
+    } catch (const std::bad_alloc&) {
+        Global::HASHSIZE = oldSlots;
+        Engine::resetHash();
+        GUI::printText("hashsize stays at " + std::to_string(oldSlots / SLOTS_PER_MEGABYTE) +
+                       " megabytes: no memory for " + std::to_string(megabytes));
+        return;
+    }
+    GUI::printText("hashsize is " + std::to_string(megabytes) + " megabytes");
+}

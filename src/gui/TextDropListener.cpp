@@ -1,0 +1,42 @@
+#include "gui/TextDropListener.h"
+
+#include <QDropEvent>
+#include <QMimeData>
+#include <cstdint>
+#include <iostream>
+
+#include "board/Board.h"
+#include "board/MoveFunctions.h"
+#include "gui/GUI.h"
+#include "gui/aLabel.h"
+#include "gui/cPanel.h"
+#include "search/Engine.h"
+
+void TextDropListener::drop(QDropEvent* event) {
+    bool ok = GUI::legal[posIndex];
+    auto reject = [event] {
+        event->setDropAction(Qt::IgnoreAction);
+        event->ignore();
+    };
+    if (GUI::theLabel[posIndex] == GUI::moveLabel) return reject();
+    if (!ok) return reject();
+    // Only a piece picked up on this board, while its drag lasts; text dragged in from elsewhere is no move.
+    if (!GUI::dragging || !event->mimeData()->hasFormat(GUI::PIECE_FORMAT)) return reject();
+
+    // The target sets follow the pieces' movement; the engine decides whether the move is legal.
+    int move = MoveFunctions::makeMove(posIndex, GUI::theInt);
+    if (!Engine::isLegal(move)) return reject();
+
+    int repetitions;
+    try {
+        repetitions = GUI::Tolvik->makeMove(move, true, true);
+    } catch (const BoardError& e) {
+        GUI::printText(e.what());
+        return reject();
+    }
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    std::cout << "plus 7 is " << static_cast<int64_t>(Global::plus7[4]) << std::endl;
+    GUI::printText("3 move draw count is " + std::to_string(repetitions));
+    GUI::Pos[posIndex]->update();
+}

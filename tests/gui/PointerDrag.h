@@ -1,0 +1,5 @@
+#pragma once
+
+// Moves the X server's real pointer: presses the left button at one screen point, moves to the
+// other in small steps and releases it there, as a person's drag would. False without a display.
+bool dragPointer(int fromX, int fromY, int toX, int toY);

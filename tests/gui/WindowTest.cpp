@@ -1,0 +1,171 @@
+// The program on a real X server: "launch" opens the window, whose board is drawn with its colours and
+// pieces, and a drag with the real pointer plays e2-e4. Reports the start-up time, from "launch" to the
+// board drawn, and saves the screenshot taken after the move.
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include "PointerDrag.h"
+
+namespace {
+
+const QRgb DARK = qRgb(179, 204, 255);
+const QRgb LIGHT = qRgb(242, 242, 255);
+constexpr int DEADLINE_MS = 30000;  // only keeps a broken run from hanging the suite
+
+// Where the board is on the screen: the squares' colours give it away.
+struct BoardPlace {
+    QRect squares;  // the area the square colours cover
+    int cell = 0;
+    bool found() const { return cell > 0; }
+    // The inside of a square, clear of its border, by file and rank (0..7).
+    QRect square(int file, int rank) const {
+        int x = squares.left() - 1 + file * cell, y = squares.top() - 1 + (7 - rank) * cell;
+        return QRect(x + 2, y + 2, cell - 4, cell - 4);
+    }
+};
+
+BoardPlace findBoard(const QImage& image) {
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); y++) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); x++) {
+            QRgb c = row[x] | 0xFF000000u;
+            if (c != DARK && c != LIGHT) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    BoardPlace place;
+    if (right < 0) return place;
+    place.squares = QRect(QPoint(left, top), QPoint(right, bottom));
+    int width = right - left + 3, height = bottom - top + 3;
+    if (width == height && width % 8 == 0) place.cell = width / 8;
+    return place;
+}
+
+// Pixels in the rectangle close to the colour.
+int count(const QImage& image, const QRect& rect, QRgb colour, int tolerance) {
+    int n = 0;
+    for (int y = rect.top(); y <= rect.bottom(); y++)
+        for (int x = rect.left(); x <= rect.right(); x++) {
+            QRgb c = image.pixel(x, y);
+            if (std::abs(qRed(c) - qRed(colour)) <= tolerance && std::abs(qGreen(c) - qGreen(colour)) <= tolerance &&
+                std::abs(qBlue(c) - qBlue(colour)) <= tolerance)
+                n++;
+        }
+    return n;
+}
+
+// White's pawn is drawn on the square: its fill and its outline.
+bool whitePawnOn(const QImage& image, const BoardPlace& board, int file, int rank) {
+    QRect r = board.square(file, rank);
+    return count(image, r, qRgb(255, 255, 255), 8) > 50 && count(image, r, qRgb(0, 0, 0), 40) > 50;
+}
+
+// The kings are drawn: the white king's fill and outline on e1, the black king's body on e8.
+bool kingsDrawn(const QImage& image, const BoardPlace& board) {
+    QRect e1 = board.square(4, 0), e8 = board.square(4, 7);
+    return count(image, e1, qRgb(255, 255, 255), 8) > 100 && count(image, e1, qRgb(0, 0, 0), 40) > 100 &&
+           count(image, e8, qRgb(40, 40, 48), 24) > 300;
+}
+
+// The smallest rectangle holding everything that is not the black screen behind the window.
+QRect windowArea(const QImage& image) {
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); y++)
+        for (int x = 0; x < image.width(); x++)
+            if ((image.pixel(x, y) & 0xFFFFFF) != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+}  // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void launchDrawsTheBoard() {
+        QString program = qEnvironmentVariable("TOLVIK_BIN");
+        QVERIFY2(!program.isEmpty(), "TOLVIK_BIN names the program");
+        QScreen* screen = QGuiApplication::primaryScreen();
+        QVERIFY(screen != nullptr);
+
+        // Started where there are no piece images, so it must find those beside itself.
+        QTemporaryDir elsewhere;
+        QProcess tolvik;
+        tolvik.setWorkingDirectory(elsewhere.path());
+        tolvik.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        tolvik.start(program, {});
+        QVERIFY(tolvik.waitForStarted());
+        QByteArray banner;
+        while (!banner.contains("to launch GUI type") && tolvik.waitForReadyRead(DEADLINE_MS)) banner += tolvik.readAll();
+        QVERIFY2(banner.contains("to launch GUI type"), banner.constData());
+
+        QElapsedTimer clock;
+        clock.start();
+        tolvik.write("launch\n");
+        tolvik.waitForBytesWritten();
+        QImage shot;
+        BoardPlace board;
+        qint64 drawnAfter = -1;
+        while (clock.elapsed() < DEADLINE_MS && tolvik.state() == QProcess::Running) {
+            shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+            board = findBoard(shot);
+            if (board.found() && kingsDrawn(shot, board)) {
+                drawnAfter = clock.elapsed();
+                break;
+            }
+            QThread::msleep(5);
+        }
+        QVERIFY2(drawnAfter >= 0, tolvik.readAll().constData());
+        qInfo("start-up from \"launch\" to the board drawn: %lld ms", drawnAfter);
+
+        // d4 is dark and e4 light, both empty, so their middles show the bare colours.
+        QCOMPARE(shot.pixel(board.square(3, 3).center()) | 0xFF000000u, DARK);
+        QCOMPARE(shot.pixel(board.square(4, 3).center()) | 0xFF000000u, LIGHT);
+        QCOMPARE(board.cell, 56);
+        QVERIFY(whitePawnOn(shot, board, 4, 1));
+        QVERIFY(!whitePawnOn(shot, board, 4, 3));
+
+        // The pawn dragged from e2 to e4 with the pointer: the program plays the move and redraws.
+        QPoint e2 = board.square(4, 1).center(), e4 = board.square(4, 3).center();
+        QVERIFY(dragPointer(e2.x(), e2.y(), e4.x(), e4.y()));
+        // The move is played once the drop's diagnostics are out; the screen then settles on the new board.
+        QByteArray output;
+        while (!output.contains("Number of black pieces is 16") && tolvik.waitForReadyRead(5000)) output += tolvik.readAll();
+        bool moved = false;
+        QImage previous;
+        while (!moved && clock.elapsed() < DEADLINE_MS) {
+            QThread::msleep(50);
+            shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+            moved = shot == previous && whitePawnOn(shot, board, 4, 3) && !whitePawnOn(shot, board, 4, 1);
+            previous = shot;
+        }
+        tolvik.kill();
+        tolvik.waitForFinished();
+        QVERIFY2(moved, output.constData());
+        QVERIFY2(output.contains("plus 7 is 4328785920\neval2 black is "), output.constData());
+
+        QString target = qEnvironmentVariable("TOLVIK_SCREENSHOT");
+        if (!target.isEmpty()) QVERIFY(shot.copy(windowArea(shot)).save(target, "PNG"));
+    }
+};
+
+QTEST_MAIN(WindowTest)
+#include "WindowTest.moc"

@@ -42,7 +42,7 @@ STOCKFISH=/usr/games/stockfish
 source scripts/ensure-stockfish.sh
 
 # The runner installs its one dependency next to itself, so it runs from a writable copy.
-MATCH_SRC=${TOLVIK_MATCH:-/work/shared/tools/match}
+MATCH_SRC=${TOLVIK_MATCH:-$ROOT/../shared/tools/match}
 MATCH="$BUILD/match"
 if [ ! -f "$MATCH/match.js" ]; then
   mkdir -p "$MATCH"

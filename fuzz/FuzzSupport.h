@@ -58,6 +58,22 @@ inline void freshGame() {
     std::fill(Board::repTable->table.begin(), Board::repTable->table.end(), 0);
 }
 
+// An input is text for the initial position, or a FEN line followed by it. Sets up the FEN
+// and returns the rest in text; false when the FEN is refused (nothing to replay then).
+inline bool setUpFromInput(const std::string& input, std::string& text) {
+    freshGame();
+    text = input;
+    size_t newline = input.find('\n');
+    if (newline == std::string::npos) return true;
+    try {
+        Board::acceptFen(input.substr(0, newline));
+    } catch (const BoardError&) {
+        return false;
+    }
+    text = input.substr(newline + 1);
+    return true;
+}
+
 inline bool repetitionTableEmpty() {
     const std::vector<int>& t = Board::repTable->table;
     return std::all_of(t.begin(), t.end(), [](int k) { return k == 0; });

@@ -11,17 +11,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string input(reinterpret_cast<const char*>(data), size);
-    fuzz::freshGame();
-    std::string moves = input;
-    size_t newline = input.find('\n');
-    if (newline != std::string::npos) {
-        try {
-            Board::acceptFen(input.substr(0, newline));
-        } catch (const BoardError&) {
-            return 0;
-        }
-        moves = input.substr(newline + 1);
-    }
+    std::string moves;
+    if (!fuzz::setUpFromInput(input, moves)) return 0;
     Board::Snapshot setUp = Board::snapshot();
     try {
         HistoryWriter::acceptMoves(moves);

@@ -1,18 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
-#include <poll.h>
 #include <string>
-#include <utility>
 #include <sys/wait.h>
-#include <unistd.h>
+#include <utility>
 #include <vector>
 
-namespace {
+#include "support/UciProcess.h"
 
-// Generous: the program answers in milliseconds; this only keeps a hung run from hanging the suite.
-constexpr int DEADLINE_MS = 60000;
+namespace {
 
 struct Run {
     std::vector<std::string> lines;
@@ -20,69 +16,16 @@ struct Run {
     int status = -1;
 };
 
-std::string programPath() {
-    if (const char* bin = std::getenv("TOLVIK_BIN")) return bin;
-    // Otherwise the program sits next to the test executable.
-    char self[4096];
-    ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string path(self, n > 0 ? static_cast<size_t>(n) : 0);
-    return path.substr(0, path.rfind('/') + 1) + "tolvik";
-}
-
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    if (start < text.size()) lines.push_back(text.substr(start));
-    return lines;
-}
-
 // Runs the program on the input. With keepInputOpen the input is not closed until the program
 // has ended on its own, so only a command can have ended it.
 Run runProgram(const std::string& input, bool keepInputOpen = false) {
-    std::signal(SIGPIPE, SIG_IGN);
-    int in[2], out[2];
-    if (::pipe(in) != 0 || ::pipe(out) != 0) return {};
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(in[0], 0);
-        ::dup2(out[1], 1);
-        ::close(in[0]);
-        ::close(in[1]);
-        ::close(out[0]);
-        ::close(out[1]);
-        std::string path = programPath();
-        ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(in[0]);
-    ::close(out[1]);
-    if (!input.empty()) (void)!::write(in[1], input.data(), input.size());
-    if (!keepInputOpen) ::close(in[1]);
-
-    // Collect the output until the program closes it.
-    std::string text;
+    UciProcess program;
+    program.sendText(input);
+    if (!keepInputOpen) program.closeInput();
     Run run;
-    for (int waited = 0; waited < DEADLINE_MS;) {
-        pollfd p{out[0], POLLIN, 0};
-        if (::poll(&p, 1, 100) == 0) {
-            waited += 100;
-            continue;
-        }
-        char chunk[4096];
-        ssize_t n = ::read(out[0], chunk, sizeof chunk);
-        if (n <= 0) {
-            run.exited = true;
-            break;
-        }
-        text.append(chunk, static_cast<size_t>(n));
-    }
-    if (!run.exited) ::kill(pid, SIGKILL);
-    if (keepInputOpen) ::close(in[1]);
-    ::close(out[0]);
-    ::waitpid(pid, &run.status, 0);
-    run.lines = splitLines(text);
+    run.exited = program.waitForExit();
+    run.status = program.status;
+    run.lines = program.lines;
     return run;
 }
 

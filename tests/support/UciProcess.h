@@ -59,9 +59,10 @@ public:
         return path.substr(0, path.rfind('/') + 1) + "tolvik";
     }
 
-    void send(const std::string& line) {
-        std::string text = line + "\n";
-        if (input >= 0) (void)!::write(input, text.data(), text.size());
+    void send(const std::string& line) { sendText(line + "\n"); }
+    // Text as it stands, line ends and all.
+    void sendText(const std::string& text) {
+        if (input >= 0 && !text.empty()) (void)!::write(input, text.data(), text.size());
     }
 
     void closeInput() {

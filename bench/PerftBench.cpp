@@ -7,6 +7,7 @@
 
 #include "board/Board.h"
 #include "search/Engine.h"
+#include "BenchEngine.h"
 
 namespace {
 
@@ -27,17 +28,6 @@ const PerftRow kRows[] = {
     {"middlegame", "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 4, 3894594},
 };
 
-// The one board and engine of the process, built on first use.
-Engine& engine() {
-    static Board* board = [] {
-        Board* b = new Board();
-        b->newGame();
-        return b;
-    }();
-    static Engine* e = new Engine(board);
-    return *e;
-}
-
 // Sets up fen and prints the divide lines of depth; false when the FEN is refused.
 bool divideOne(const std::string& fen, int depth) {
     try {
@@ -46,7 +36,7 @@ bool divideOne(const std::string& fen, int depth) {
         std::cout << "error " << e.what() << '\n';
         return false;
     }
-    engine().Divide(depth);
+    benchEngine().Divide(depth);
     return true;
 }
 
@@ -58,7 +48,7 @@ int runPerftBench(int argc, char** argv) {
         for (const PerftRow& row : kRows) std::printf("%d %s\n", row.depth, row.fen);
         return 0;
     }
-    Engine& e = engine();
+    Engine& e = benchEngine();
     long long totalLeaves = 0;
     double totalMs = 0;
     bool allRight = true;
@@ -82,7 +72,7 @@ int runPerftBench(int argc, char** argv) {
 }
 
 int runDivide(int argc, char** argv) {
-    engine();
+    benchEngine();
     if (argc >= 3) return divideOne(argv[1], std::stoi(argv[2])) ? 0 : 1;
     // Batch mode: one "DEPTH FEN" request per line.
     std::string line;

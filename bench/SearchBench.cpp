@@ -9,6 +9,7 @@
 
 #include "board/Board.h"
 #include "search/Engine.h"
+#include "BenchEngine.h"
 
 namespace {
 
@@ -45,17 +46,6 @@ const SearchRow kRows[] = {
     {"mate-in-two", "kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1", 8},
 };
 
-// The one board and engine of the process, built on first use.
-Engine& engine() {
-    static Board* board = [] {
-        Board* b = new Board();
-        b->newGame();
-        return b;
-    }();
-    static Engine* e = new Engine(board);
-    return *e;
-}
-
 // Fresh tables for every position, so each row counts the same nodes on every run.
 void freshTables() {
     Engine::Tolvik->newGame();
@@ -71,7 +61,7 @@ int runSearchBench(int argc, char** argv) {
     // --movetime MS: every position searched for MS milliseconds instead of to its depth.
     int movetime = 0;
     if (argc >= 3 && std::string(argv[1]) == "--movetime") movetime = std::atoi(argv[2]);
-    Engine& e = engine();
+    Engine& e = benchEngine();
     int64_t totalNodes = 0;
     double totalMs = 0;
     std::printf("%-16s %5s %-7s %12s %9s %12s\n", "position", "depth", "move", "nodes", "ms", "nodes/s");

@@ -65,19 +65,6 @@ std::string infoLine(int depth, int score, int64_t nodes, const std::string& mov
     return text + " nodes " + std::to_string(nodes) + " pv " + move;
 }
 
-// The opponent of the root side has a legal reply in the current position.
-bool hasLegalReply(int side) {
-    int moves[Engine::MOVE_LIST_SIZE];
-    int n = Engine::getMoves(side, moves, Engine::getCaptures(side, moves, Engine::LOWEST_THRESHOLD));
-    for (int i = 0; i < n; i++) {
-        Engine::Tolvik->makeMove(moves[i], false, false);
-        bool legal = !Engine::inCheck(side);
-        Engine::Tolvik->unMake(moves[i], false, false);
-        if (legal) return true;
-    }
-    return false;
-}
-
 // A line read while searching: true when it ends the search. "isready" must be answered at once,
 // and "quit" ends the process without waiting for the search.
 bool stopsSearch(const std::string& line) {
@@ -167,13 +154,7 @@ std::string Engine::search(bool inf, int depth, int time) {
     for (int i = 0; i < KILLER_PLIES_CLEARED; i++) killerMoves[i][0] = killerMoves[i][1] = 0;
 
     // ---- no legal move: mated or stalemated, nothing to play
-    bool anyLegal = false;
-    for (int i = 0; i < n && !anyLegal; i++) {
-        Tolvik->makeMove(list[i], false, false);
-        anyLegal = !inCheck(theSide);
-        Tolvik->unMake(list[i], false, false);
-    }
-    if (!anyLegal) {
+    if (legalMoveCount(theSide) == 0) {
         say(rootCheck ? "info depth 0 score mate 0" : "info depth 0 score cp 0");
         return "(none)";
     }
@@ -198,7 +179,7 @@ std::string Engine::search(bool inf, int depth, int time) {
             int s;
             if (reps >= 2 || Board::drawCount == 100) {
                 s = ROOT_DRAW;
-            } else if (!inCheck(-theSide) && !hasLegalReply(-theSide)) {
+            } else if (!inCheck(-theSide) && legalMoveCount(-theSide) == 0) {
                 s = ROOT_DRAW;
             } else if (firstFound && d >= 3) {
                 s = -Max(-theSide, d - 1, -alpha - 1, -alpha, false, false, false);

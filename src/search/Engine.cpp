@@ -537,6 +537,11 @@ bool Engine::inCheck(int side) {
            (Chess::KnightMoveBoard[k] & v.enemyKnights) || (Chess::KingMoveBoard[k] & v.enemyKing) || pawnAttackers;
 }
 
+int64_t Engine::legalMoveCount(int side) {
+    SideView v(side);
+    return countLegalMoves(v, kingAttacked(v));
+}
+
 bool Engine::isLegal(int move) {
     SideView v(Board::turn);
     bool check = kingAttacked(v);

@@ -54,6 +54,8 @@ public:
     // The stored moves of the current position in slot index of the transposition table.
     static int getHashMoves(int index, int* moves);
     static bool inCheck(int side);
+    // The number of legal moves side has in the current position, counted without making them.
+    static int64_t legalMoveCount(int side);
     static int getPos(Bitboard bit);
     static int getPos(int bit);
     // The move (compared by its low 23 bits) is legal for the side to move.

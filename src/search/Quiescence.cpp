@@ -12,20 +12,6 @@ namespace {
 // One exchange unit is worth this many centipawns of evaluation.
 constexpr int CENTIPAWNS_PER_SEE_UNIT = 20;
 
-// The mover's king is attacked after its move: the legality test of quiescence.
-bool moverKingAttacked(int side) {
-    bool white = side == -1;
-    int k = Board::getPos(white ? Board::whiteking : Board::blackking);
-    Bitboard diagonal = white ? Board::blackbishops | Board::blackqueen : Board::whitebishops | Board::whitequeen;
-    Bitboard straight = white ? Board::blackrooks | Board::blackqueen : Board::whiterooks | Board::whitequeen;
-    Bitboard knights = white ? Board::blackknights : Board::whiteknights;
-    Bitboard king = white ? Board::blackking : Board::whiteking;
-    Bitboard pawns = white ? Board::blackpawns : Board::whitepawns;
-    Bitboard pawnAttack = white ? Chess::getWhitePawnAttack(k) : Chess::getBlackPawnAttack(k);
-    return (Board::getMagicBishopMoves(k) & diagonal) || (Board::getMagicRookMoves(k) & straight) ||
-           (Chess::getKnightPosition(k) & knights) || (Chess::getKingPosition(k) & king) || (pawnAttack & pawns);
-}
-
 }  // namespace
 
 int Engine::Quies(int side, int qdepth, int alpha, int beta) {
@@ -34,11 +20,7 @@ int Engine::Quies(int side, int qdepth, int alpha, int beta) {
     int n, best, a;
 
     // Below the first level a side in check must answer it; the caller extends checks at level 0.
-    bool check = false;
-    if (qdepth > 0) {
-        int k = Board::getPos(side == -1 ? Board::whiteking : Board::blackking);
-        check = side == -1 ? Board::isWhiteAttacked(k) : Board::isBlackAttacked(k);
-    }
+    bool check = qdepth > 0 && inCheck(side);
 
     if (check) {
         n = getCheckEscapes(side, moves);
@@ -61,7 +43,7 @@ int Engine::Quies(int side, int qdepth, int alpha, int beta) {
         int move = moves[i];
         Tolvik->makeMove(move, false, false);
         prefetchPosition();
-        if (!check && moverKingAttacked(side)) {
+        if (!check && inCheck(side)) {  // the move left the own king attacked
             Tolvik->unMake(move, false, false);
             continue;
         }

@@ -17,10 +17,10 @@
 Board* Engine::Tolvik = nullptr;
 int Engine::index32[32];
 std::unique_ptr<TransTable> Engine::HashTable;
-int Engine::Hist2[64][64];
-int Engine::Hist[64][64];
-int Engine::killerMoves[MAX_PLY][2];
-int Engine::moveOrder[MOVE_LIST_SIZE];
+TOLVIK_PER_THREAD int Engine::Hist2[64][64];
+TOLVIK_PER_THREAD int Engine::Hist[64][64];
+TOLVIK_PER_THREAD int Engine::killerMoves[MAX_PLY][2];
+TOLVIK_PER_THREAD int Engine::moveOrder[MOVE_LIST_SIZE];
 
 Engine::Engine(Board* board) {
     if (board == nullptr) throw std::invalid_argument("the engine needs a board");

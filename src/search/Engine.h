@@ -84,6 +84,8 @@ public:
     static int64_t nodeLimit;                   // "go nodes": stop once nodes reaches it; 0 for none
     // Called at every poll of a running search; the window keeps painting through it.
     static void (*pollHook)();
+    // 0 for the thread that runs the search and talks to the GUI, 1.. for its helpers.
+    static TOLVIK_PER_THREAD int threadId;
 
     // Chooses a move within depth plies and time ms, prints one info line per iteration,
     // plays it on the board (recorded) and returns its coordinate text; "(none)" without a legal move.
@@ -94,6 +96,17 @@ public:
     static int clockBudget(int left, int inc);
     // A stored move (from the transposition table) can be made by side in the current position.
     static bool fitsPosition(int side, int move);
+    // The root list of the side to move (theSide), best-looking move last; clears the first killers.
+    static int rootMoves(int* list);
+    // One iteration at depth d over the root list; the best move and its score carry over between
+    // iterations, and the list is left scored for the next one.
+    void searchRoot(int* list, int n, int d, int& bestMove, int& bestScore);
+    // This thread's history aged for a new search, its caches and history emptied at the wipe age.
+    void newSearchTables();
+    // Empties this thread's pawn and evaluation caches and its history.
+    static void clearThreadTables();
+    // A helper thread's part of a search: iterative deepening of the root it was given, to depth.
+    void helperSearch(int depth, int id);
     int Max(int side, int depth, int alpha, int beta, bool noNullMove, bool extended, bool internalSearch);
     int Quies(int side, int qdepth, int alpha, int beta);
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -26,6 +28,7 @@ struct alignas(64) Helper {
     std::thread thread;
     std::atomic<int64_t> nodes{0}, prune{0};
     uint64_t taken = 0;  // the job generation it took up last
+    bool positioned = false;  // its board holds a position: blank until its first search
 };
 
 // What the helpers share with the searching thread: the job, and the root it searches.
@@ -86,6 +89,13 @@ void helperSearch(Pool& p, int id) {
     Board::restore(root);
     try {
         engine->helperSearch(depth, id);
+        if constexpr (Board::CONSISTENCY_CHECKS) {
+            Board::verifyConsistency("a helper's search", 0);
+            if (!(Board::snapshot() == root)) {
+                std::fputs("board consistency fault: a helper's search did not return to its root\n", stderr);
+                std::abort();
+            }
+        }
     } catch (const BoardError&) {
         // A line deeper than the history stacks hold: this helper's search simply ends.
     }
@@ -109,6 +119,9 @@ void helperLoop(Helper* h, int id) {
         if (job == Job::QUIT) return;
         if (job == Job::SEARCH) helperSearch(p, id);
         if (job == Job::CLEAR) Engine::clearThreadTables();
+        h->positioned |= job == Job::SEARCH;
+        if constexpr (Board::CONSISTENCY_CHECKS)
+            if (h->positioned) Board::verifyConsistency("a helper's job, as it parks", 0);
         std::lock_guard<std::mutex> l(p.lock);
         if (--p.busy == 0) p.parked.notify_all();
     }

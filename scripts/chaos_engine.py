@@ -143,8 +143,8 @@ class Proxy:
             try:
                 self.engine.stdin.write((line + "\n").encode())
                 self.engine.stdin.flush()
-            except (BrokenPipeError, OSError):
-                pass
+            except (OSError, ValueError):
+                pass  # the engine has gone, or its input was closed at the end
 
     def to_gui(self, raw):
         self.out.write(raw)
@@ -230,7 +230,7 @@ class Proxy:
             return
         self.counts["answers"] += 1
         # What follows the move goes to the engine before the GUI can send its next position.
-        if s.after is not None:
+        if s.after is not None and not self.quitting:
             self.after_move(s, words)
         self.to_gui(raw)
 

@@ -9,9 +9,10 @@
 #                     [--margin MS] [--sanitizer tsan|asan]
 #
 # N games in all (default 1000), half against each opponent; K games at once (default 6);
-# clock 1+0.01 by default; stockfish at UCI_Elo E (default 2000). --threads, --selective and
-# --option set options of both Tolvik engines (the proxy varies them and sets them back);
-# --seed fixes the proxy's draws; --margin is the runner's slack before a time loss.
+# clock 1+0.01 by default (10+0.1 with --sanitizer); stockfish at UCI_Elo E (default 2000).
+# --threads, --selective and --option set options of both Tolvik engines (the proxy varies
+# them and sets them back); --seed fixes the proxy's draws; --margin is the runner's slack
+# before a time loss (its default, or 3000 ms with --sanitizer).
 # Builds Release in build-stress unless TOLVIK_BUILD names a build; --sanitizer builds
 # build-stress-tsan (ThreadSanitizer) or build-stress-asan (Address and UndefinedBehavior
 # sanitizers, board consistency checks), where any report ends the engine as a crash.
@@ -23,10 +24,11 @@ ROOT=$(pwd)
 
 GAMES=1000
 CONCURRENCY=6
-TC=1+0.01
+TC=""
 ELO=2000
 OUT=""
 SANITIZER=""
+MARGIN=""
 ENGINE_OPTIONS=()
 CHAOS_FLAGS=()
 RUNNER_FLAGS=()
@@ -41,7 +43,7 @@ while [ $# -gt 0 ]; do
     --selective) ENGINE_OPTIONS+=("Selective Search=true"); shift ;;
     --option) ENGINE_OPTIONS+=("$2"); shift 2 ;;
     --seed) CHAOS_FLAGS+=(--seed "$2"); shift 2 ;;
-    --margin) RUNNER_FLAGS+=(--timeout-margin "$2"); shift 2 ;;
+    --margin) MARGIN=$2; shift 2 ;;
     --sanitizer) SANITIZER=$2; shift 2 ;;
     *) sed -n '2,20p' "$0" >&2; exit 2 ;;
   esac
@@ -53,6 +55,11 @@ case "$SANITIZER" in
   asan) BUILD=${TOLVIK_BUILD:-build-stress-asan}; CONFIG=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVIK_SANITIZE=ON) ;;
   *) echo "--sanitizer takes tsan or asan" >&2; exit 2 ;;
 esac
+# Sanitized engines run many times slower, and the lines the proxy slips in between moves may
+# then outlast the opponent's move: a longer clock and slack keep the games going.
+if [ -n "$SANITIZER" ]; then TC=${TC:-10+0.1}; MARGIN=${MARGIN:-3000}; fi
+TC=${TC:-1+0.01}
+[ -z "$MARGIN" ] || RUNNER_FLAGS+=(--timeout-margin "$MARGIN")
 # A report ends the engine at once with a failing status, which the runner records as a crash.
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1 exitcode=66}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1 abort_on_error=1}

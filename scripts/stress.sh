@@ -119,11 +119,14 @@ run_match() {
     echo "$name: the match runner exited $rc (4: a fault was recorded; 5: a go without its bestmove); see $OUT" >&2
     status=1
   fi
-  # Sanitizer and consistency reports reach the game logs through the engines' error output.
-  local reports
-  reports=$(grep -lE "ThreadSanitizer|AddressSanitizer|LeakSanitizer|runtime error:|consistency fault|Traceback" \
+  # Sanitizer and consistency reports reach the game logs through the engines' error output;
+  # a leak found at the end shows at least in the exit status.
+  local reports kills
+  reports=$(grep -lE "ThreadSanitizer|AddressSanitizer|LeakSanitizer|runtime error:|consistency fault|Traceback| - exited with code [1-9]" \
     "$OUT/logs-$name"/*.log 2>/dev/null | wc -l || true)
-  echo "$name: games with a sanitizer, consistency or proxy report: $reports"
+  kills=$(grep -lE " - was killed by" "$OUT/logs-$name"/*.log 2>/dev/null | wc -l || true)
+  echo "$name: games with a sanitizer, consistency or proxy report or a failing exit: $reports;" \
+    "with an engine killed after quit: $kills"
   if [ "$reports" -ne 0 ]; then status=1; fi
 }
 

@@ -123,7 +123,9 @@ TEST_F(Commands, BadPositionLinesChangeNothing) {
         "position fen 8/8/8 w - - 0 1",
         "position fen 8/8/8 w - - 0 1 moves e2e4",
         "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - x 1 moves e2e4",
-        "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+        "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq",
+        "position fen rnbqkbnr/pppppppp/8/8/4P2/8/PPPP1PPP/RNBQKBNR w KQkq - 0 1",  // a rank of seven squares
+        "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq - 0 1",
         "position fen k7/8/8/8/8/8/8/R6K w - - 0 1 moves a1a2",  // the side not to move is in check
         "position fen k7/8/8/8/8/8/8/R6K w - - 0 1",
         "position fen 8/8/8/8/8/8/8/7K w - - 0 1 moves",         // no black king

@@ -162,6 +162,13 @@ std::string HistoryWriter::getUCIMove(int to, int from, int piece) {
     return text;
 }
 
+std::string HistoryWriter::moveText(int move) {
+    std::string text = getUCIMove(MoveFunctions::getTo(move), MoveFunctions::getFrom(move), MoveFunctions::getPiece(move));
+    int type = MoveFunctions::moveType(move);
+    if (text.size() == 5 && (type == 1 || type >= 5)) text.back() = type == 1 ? 'n' : type == 6 ? 'r' : type == 7 ? 'b' : 'q';
+    return text;
+}
+
 std::string HistoryWriter::removeFrontWhiteSpace(const std::string& text) {
     if (text.empty()) return text;
     for (size_t i = 0; i < text.size(); i++)

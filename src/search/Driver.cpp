@@ -7,13 +7,12 @@
 #include <iostream>
 #include <string>
 
-#include "app/LineReader.h"
-#include "app/Main.h"
 #include "board/Board.h"
 #include "board/MoveFunctions.h"
 #include "eval/Evaluation2.h"
 #include "record/HistoryWriter.h"
 #include "search/Engine.h"
+#include "search/SearchOptions.h"
 
 bool Engine::infinite = false;
 bool Engine::stop = false;
@@ -25,6 +24,10 @@ int64_t Engine::prune = 0;
 int64_t Engine::nodes = 0;
 int64_t Engine::nodeLimit = 0;
 void (*Engine::pollHook)() = nullptr;
+Engine::SearchInput (*Engine::input)(bool) = nullptr;
+int Engine::selDepth = 0;
+bool Engine::pondering = false;
+int Engine::ponderTime = 0;
 
 namespace {
 
@@ -38,7 +41,6 @@ constexpr int FIRST_POLL_NODES = 1000;
 constexpr int MAX_POLL_NODES = 25000;
 constexpr int MIN_POLL_NODES = 64;        // a poll costs a system call: not at every node near the deadline
 constexpr int INFINITE_POLL_NODES = 1000;
-constexpr int MOVE_OVERHEAD_MS = 50;      // pipe and scheduling latency kept in hand on the clock
 
 int64_t now() {
     using namespace std::chrono;
@@ -47,55 +49,82 @@ int64_t now() {
 
 void say(const std::string& line) { std::cout << line << '\n' << std::flush; }
 
-// Coordinate text with the promotion letter of the piece actually chosen: a GUI replays the
-// text, so an under-promotion announced as a queen would be a different move.
-std::string moveText(int move) {
-    std::string text = HistoryWriter::getUCIMove(MoveFunctions::getTo(move), MoveFunctions::getFrom(move),
-                                                 MoveFunctions::getPiece(move));
-    int type = MoveFunctions::moveType(move);
-    if (text.size() == 5 && (type == 1 || type >= 5)) text.back() = type == 1 ? 'n' : type == 6 ? 'r' : type == 7 ? 'b' : 'q';
-    return text;
-}
+std::string moveText(int move) { return HistoryWriter::moveText(move); }
 
 std::string infoLine(int depth, int score, int64_t nodes, const std::string& move) {
-    std::string text = "info depth " + std::to_string(depth);
-    if (score > 10000) text += " score mate " + std::to_string((Engine::MATE - score + 1) / 2);
-    else if (score < -10000) text += " score mate " + std::to_string((-Engine::MATE - score) / 2);
-    else text += " score cp " + std::to_string(score);
-    return text + " nodes " + std::to_string(nodes) + " pv " + move;
-}
-
-// A line read while searching: true when it ends the search. "isready" must be answered at once,
-// and "quit" ends the process without waiting for the search.
-bool stopsSearch(const std::string& line) {
-    if (line == "stop") return true;
-    if (line == "isready") say("readyok");
-    if (line == "quit") {
-        std::cout << std::flush;
-        std::exit(0);
-    }
-    return false;
+    return "info depth " + std::to_string(depth) + Engine::scoreText(score) + " nodes " + std::to_string(nodes) +
+           " pv " + move;
 }
 
 }  // namespace
+
+std::string Engine::scoreText(int score) {
+    if (score > 10000) return " score mate " + std::to_string((MATE - score + 1) / 2);
+    if (score < -10000) return " score mate " + std::to_string((-MATE - score) / 2);
+    return " score cp " + std::to_string(score);
+}
+
+int64_t Engine::elapsed() const { return now() - mills1; }
+
+void Engine::searchRoot(int* list, int n, int d, const int* excluded, int excludedCount, int& bestMove,
+                        int& bestScore) {
+    int alpha = ROOT_ALPHA;
+    int best = ROOT_ALPHA;
+    bool firstFound = false;
+    for (int i = n - 1; i >= 0; i--) {
+        int m = list[i];
+        if (std::any_of(excluded, excluded + excludedCount, [m](int e) { return ((e ^ m) & MoveFunctions::MOVE_MASK) == 0; }))
+            continue;
+        int reps = Tolvik->makeMove(m, false, true);
+        if (inCheck(theSide)) {
+            list[i] = MoveFunctions::setValue(m, 0);
+            Tolvik->unMake(m, false, true);
+            continue;
+        }
+        int s;
+        if (reps >= 2 || Board::drawCount == 100) {
+            s = ROOT_DRAW;
+        } else if (!inCheck(-theSide) && legalMoveCount(-theSide) == 0) {
+            s = ROOT_DRAW;
+        } else if (firstFound && d >= 3) {
+            s = -Max(-theSide, d - 1, -alpha - 1, -alpha, false, false, false);
+            thisDepth--;
+            if (s > alpha) {
+                s = -Max(-theSide, d - 1, FULL_WINDOW, -alpha, false, false, false);
+                thisDepth--;
+            }
+        } else {
+            s = -Max(-theSide, d - 1, FULL_WINDOW, -alpha, false, false, false);
+            thisDepth--;
+        }
+        if ((s > best && !stop) || bestMove == 0) {
+            list[i] = m = MoveFunctions::setValue(m, BEST_ORDER - i);
+            bestMove = m;
+            bestScore = s;
+            alpha = best = s;
+            firstFound = true;
+        } else {
+            list[i] = m = MoveFunctions::setValue(m, i);
+        }
+        Tolvik->unMake(m, false, true);
+    }
+}
 
 int Engine::clockBudget(int left, int inc) {
     if (left <= 0) return 0;
     int64_t planned = left / 40 + std::max(inc, 0);
     // Never plan more than the clock can pay with latency to spare, nor most of what is left.
-    int64_t cap = std::max<int64_t>(std::min<int64_t>(left - MOVE_OVERHEAD_MS, int64_t(left) * 3 / 4), left / 4);
+    int64_t cap = std::max<int64_t>(std::min<int64_t>(left - SearchOptions::moveOverhead, int64_t(left) * 3 / 4), left / 4);
     return static_cast<int>(std::min(planned, cap));
 }
 
 bool Engine::timeLeft() {
     if (pollHook != nullptr) pollHook();
-    if (Main::reader != nullptr && Main::reader->ready()) {
-        std::string line;
-        if (Main::reader->readLine(line)) {
-            if (stopsSearch(line)) return false;
-        } else if (infinite) {
-            return false;  // the input has ended: no "stop" can come
-        }
+    if (input != nullptr) {
+        SearchInput news = input(false);
+        if (news == SearchInput::Stop) return false;
+        if (news == SearchInput::PonderHit) ponderHit();
+        if (news == SearchInput::Ended && infinite) return false;  // no "stop" can come
     }
     if (nodeLimit > 0 && nodes >= nodeLimit) return false;
     if (infinite) {
@@ -108,6 +137,14 @@ bool Engine::timeLeft() {
     // A node limit is looked at again no later than when it could have been reached.
     if (nodeLimit > 0) nextTimeCheck = std::min(nextTimeCheck, hashPrune + std::max<int64_t>(nodeLimit - nodes, 1));
     return true;
+}
+
+void Engine::ponderHit() {
+    if (!pondering) return;
+    pondering = false;
+    if (ponderTime < 0) return;  // "go ponder infinite" goes on until "stop"
+    infinite = false;
+    mills2 = mills1 + ponderTime;
 }
 
 std::string Engine::search(bool inf, int depth, int time) {
@@ -130,6 +167,7 @@ std::string Engine::search(bool inf, int depth, int time) {
     prune = 0;
     hashPrune = 0;
     nodes = 0;
+    selDepth = 0;
     for (int i = 0; i < 64; i++) {
         for (int j = 0; j < 64; j++) {
             Hist[i][j] /= HISTORY_AGEING;
@@ -162,56 +200,29 @@ std::string Engine::search(bool inf, int depth, int time) {
     // ---- iterative deepening; a single ply is still searched as two
     int bestMove = 0, bestScore = 0;
     depth = std::max(depth, 2);
+    RootLines lines;
     for (int d = 2; d <= depth && !(stop && bestMove != 0); d++) {
         theSide = Board::getTurn();
         thisDepth = 0;
-        int alpha = ROOT_ALPHA;
-        int best = ROOT_ALPHA;
-        bool firstFound = false;
-        for (int i = n - 1; i >= 0; i--) {
-            int m = list[i];
-            int reps = Tolvik->makeMove(m, false, true);
-            if (inCheck(theSide)) {
-                list[i] = MoveFunctions::setValue(m, 0);
-                Tolvik->unMake(m, false, true);
-                continue;
-            }
-            int s;
-            if (reps >= 2 || Board::drawCount == 100) {
-                s = ROOT_DRAW;
-            } else if (!inCheck(-theSide) && legalMoveCount(-theSide) == 0) {
-                s = ROOT_DRAW;
-            } else if (firstFound && d >= 3) {
-                s = -Max(-theSide, d - 1, -alpha - 1, -alpha, false, false, false);
-                thisDepth--;
-                if (s > alpha) {
-                    s = -Max(-theSide, d - 1, FULL_WINDOW, -alpha, false, false, false);
-                    thisDepth--;
-                }
-            } else {
-                s = -Max(-theSide, d - 1, FULL_WINDOW, -alpha, false, false, false);
-                thisDepth--;
-            }
-            if ((s > best && !stop) || bestMove == 0) {
-                list[i] = m = MoveFunctions::setValue(m, BEST_ORDER - i);
-                bestMove = m;
-                bestScore = s;
-                alpha = best = s;
-                firstFound = true;
-            } else {
-                list[i] = m = MoveFunctions::setValue(m, i);
-            }
-            Tolvik->unMake(m, false, true);
+        if (SearchOptions::multiPv > 1) {
+            searchLines(list, n, d, lines, bestMove, bestScore);
+        } else {
+            searchRoot(list, n, d, nullptr, 0, bestMove, bestScore);
+            int shown = stop ? d - 1 : d;
+            say(SearchOptions::fullInfo() ? fullInfoLine(shown, 0, bestScore, bestMove)
+                                          : infoLine(shown, bestScore, prune, moveText(bestMove)));
         }
-        say(infoLine(stop ? d - 1 : d, bestScore, prune, moveText(bestMove)));
         std::sort(list, list + n);
     }
 
-    // ---- "go infinite" answers only after "stop", even when the depth limit came first
-    if (infinite && !stop && Main::reader != nullptr) {
-        std::string line;
-        while (Main::reader->readLine(line) && !stopsSearch(line)) {
-        }
+    // ---- "go infinite" and "go ponder" answer only after "stop" (or "ponderhit"), even when the
+    // depth limit came first
+    if (infinite && !stop && input != nullptr) {
+        SearchInput news;
+        do {
+            news = input(true);
+            if (news == SearchInput::PonderHit) ponderHit();
+        } while (news == SearchInput::None || (news == SearchInput::PonderHit && infinite));
     }
 
     // ---- play the move; a game at the record's limit still gets its answer

@@ -6,6 +6,7 @@
 
 #include "board/Global.h"
 #include "hash/TransTable.h"
+#include "search/SearchOptions.h"
 
 class Board;
 
@@ -81,12 +82,41 @@ public:
     static int64_t nodeLimit;                   // "go nodes": stop once nodes reaches it; 0 for none
     // Called at every poll of a running search; the window keeps painting through it.
     static void (*pollHook)();
+    // What the owner of the input tells a running search or count.
+    enum class SearchInput { None, Stop, PonderHit, Ended };
+    // The owner of the input, polled by a running search (wait: block until there is news);
+    // none in the window, whose searches read no console.
+    static SearchInput (*input)(bool wait);
+    static int selDepth;                        // deepest ply the search has entered
+    static bool pondering;                      // "go ponder": no deadline until "ponderhit"
+    static int ponderTime;                      // ms "ponderhit" grants from the search's start; -1: none
 
     // Chooses a move within depth plies and time ms, prints one info line per iteration,
     // plays it on the board (recorded) and returns its coordinate text; "(none)" without a legal move.
     std::string search(bool infinite, int depth, int time);
     // The poll: false when the search must stop.
     bool timeLeft();
+    // The move the search expected was played: the clock of its "go" line takes over.
+    void ponderHit();
+    // One pass over the root list at depth d, skipping the excluded moves: bestMove and
+    // bestScore are raised by every better move (and set by the first one when bestMove is 0).
+    void searchRoot(int* list, int n, int d, const int* excluded, int excludedCount, int& bestMove, int& bestScore);
+    // The best root lines of the last finished iteration, best first.
+    struct RootLines {
+        int move[SearchOptions::MULTI_PV_MAX] = {};
+        int score[SearchOptions::MULTI_PV_MAX] = {};
+        int count = 0;
+    };
+    // An iteration of several lines: each line searches the root moves the earlier ones left, and
+    // one info line per line is printed, best first. bestMove is the first line's move.
+    void searchLines(int* list, int n, int d, RootLines& lines, int& bestMove, int& bestScore);
+    // An info line with seldepth, time, speed, table use and the variation walked from move;
+    // line 0 carries no "multipv".
+    std::string fullInfoLine(int depth, int line, int score, int move) const;
+    // " score cp N" or " score mate N".
+    static std::string scoreText(int score);
+    // Milliseconds since the search began.
+    int64_t elapsed() const;
     // Milliseconds to spend on a move with left ms on the clock and inc ms added per move.
     static int clockBudget(int left, int inc);
     // A stored move (from the transposition table) can be made by side in the current position.
@@ -102,6 +132,9 @@ public:
     void Perft(int side, int depth);
     // Prints one "e2e4 N" line per legal move of the side to move.
     void Divide(int depth);
+    // Set when the input said stop during Perft or Divide, which then end early; cleared by
+    // Divide and by whoever starts a Perft that may be stopped.
+    static bool countStop;
 
     int64_t perft = 0;
 };

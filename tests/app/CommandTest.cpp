@@ -19,6 +19,7 @@ protected:
         static Engine engine(&testBoard());
         Main::Tolvik = &testBoard();
         Main::theSearch = &engine;
+        Main::positionRefused = false;
         testBoard().newGame();
     }
     void TearDown() override {
@@ -177,7 +178,10 @@ TEST_F(Commands, HashOption) {
         int size;
     } cases[] = {{"setoption name Hash value 32", 32}, {"setoption name Hash value 1", 8},
                  {"setoption name Hash value -5", 8},  {"setoption name Hash value 100000", 512},
-                 {"setoption name Hash value 512", 512}, {"setoption name Hash value  64 ", 64}};
+                 {"setoption name Hash value 512", 512}, {"setoption name Hash value  64 ", 64},
+                 // Names and the words name and value in any case; too large a number is the largest.
+                 {"setoption name hash value 16", 16}, {"setoption NAME HASH VALUE 24", 24},
+                 {"setoption\tname  Hash\tvalue\t40", 40}, {"setoption name Hash value 99999999999", 512}};
     for (const Case& c : cases) EXPECT_EQ(Main::hashOption(c.line), c.size) << c.line;
 
     EXPECT_EQ(run("setoption name Hash value 16"), "info string hashsize is 16\n");
@@ -185,7 +189,7 @@ TEST_F(Commands, HashOption) {
     EXPECT_EQ(run("setoption name Hash value 2"), "info string hashsize is 8\n");
     EXPECT_EQ(Global::HASHSIZE, 8 << 15);
     const char* bad[] = {"setoption name Hash", "setoption name Hash value", "setoption name Hash value 1x",
-                         "setoption name Hash value 99999999999"};
+                         "setoption name Hash value 1 2"};
     for (const char* line : bad) {
         EXPECT_EQ(run(line).rfind("info string ", 0), 0u) << line;
         EXPECT_EQ(Global::HASHSIZE, 8 << 15) << line;

@@ -12,26 +12,42 @@
 
 // ---------------------------------------------------------------- storage
 
-int Board::piece_in_square[64];
-Bitboard Board::bitboard, Board::whitepieces, Board::blackpieces;
-Bitboard Board::whitepawns, Board::whiteknights, Board::whitebishops, Board::whiterooks,
+TOLVIK_PER_THREAD int Board::piece_in_square[64];
+TOLVIK_PER_THREAD Bitboard Board::bitboard, Board::whitepieces, Board::blackpieces;
+TOLVIK_PER_THREAD Bitboard Board::whitepawns, Board::whiteknights, Board::whitebishops, Board::whiterooks,
     Board::whitequeen, Board::whiteking;
-Bitboard Board::blackpawns, Board::blackknights, Board::blackbishops, Board::blackrooks,
+TOLVIK_PER_THREAD Bitboard Board::blackpawns, Board::blackknights, Board::blackbishops, Board::blackrooks,
     Board::blackqueen, Board::blackking;
-Bitboard Board::slidePieces, Board::pawnsKings;
-Bitboard Board::Board90R, Board::Board45L, Board::Board45R;
-int Board::turn = -1;
-int Board::wCastle, Board::bCastle;
-int Board::passantW = -1, Board::passantB = -1;
-int Board::drawCount, Board::moveCount;
-int Board::value, Board::totalValue;
-int Board::wPieceNo, Board::bPieceNo;
-int Board::hashValue, Board::hashValue2, Board::pawnHash, Board::pawnHash2;
-int Board::setupIndex;
-int Board::boardMoves[STACK_SIZE];
-int Board::hashHistory[STACK_SIZE], Board::hashHistory2[STACK_SIZE], Board::flagHistory[STACK_SIZE];
-std::unique_ptr<RepetitionTable> Board::repTable;
+TOLVIK_PER_THREAD Bitboard Board::slidePieces, Board::pawnsKings;
+TOLVIK_PER_THREAD Bitboard Board::Board90R, Board::Board45L, Board::Board45R;
+TOLVIK_PER_THREAD int Board::turn = -1;
+TOLVIK_PER_THREAD int Board::wCastle, Board::bCastle;
+TOLVIK_PER_THREAD int Board::passantW = -1, Board::passantB = -1;
+TOLVIK_PER_THREAD int Board::drawCount, Board::moveCount;
+TOLVIK_PER_THREAD int Board::value, Board::totalValue;
+TOLVIK_PER_THREAD int Board::wPieceNo, Board::bPieceNo;
+TOLVIK_PER_THREAD int Board::hashValue, Board::hashValue2, Board::pawnHash, Board::pawnHash2;
+TOLVIK_PER_THREAD int Board::setupIndex;
+TOLVIK_PER_THREAD int Board::boardMoves[STACK_SIZE];
+TOLVIK_PER_THREAD int Board::hashHistory[STACK_SIZE], Board::hashHistory2[STACK_SIZE], Board::flagHistory[STACK_SIZE];
+TOLVIK_PER_THREAD RepetitionTable* Board::repTable = nullptr;
 std::unique_ptr<HistoryWriter> Board::writer;
+
+namespace {
+// The table repTable points at, one per thread, freed when its thread ends.
+thread_local std::unique_ptr<RepetitionTable> ownedRepetitions;
+}  // namespace
+
+void Board::clearRepetitions() {
+    ownedRepetitions = std::make_unique<RepetitionTable>();
+    repTable = ownedRepetitions.get();
+}
+
+void Board::copyRepetitions(const RepetitionTable& from) {
+    if (!ownedRepetitions) ownedRepetitions = std::make_unique<RepetitionTable>();
+    *ownedRepetitions = from;
+    repTable = ownedRepetitions.get();
+}
 
 const int Board::init[64] = {
     0,  1,  2,  3,  4,  2,  1,  0,  5,  5,  5,  5,  5,  5,  5,  5,  -1, -1, -1, -1, -1, -1,
@@ -832,7 +848,7 @@ void Board::newGame() {
     drawCount = 0;
     turn = -1;
     wCastle = bCastle = 7;
-    repTable = std::make_unique<RepetitionTable>();
+    clearRepetitions();
     hashValue = hashValue2 = 0;
     pawnHash = pawnHash2 = 1;
     std::memset(hashHistory, 0, sizeof hashHistory);

@@ -15,17 +15,17 @@
 #include "search/SearchOptions.h"
 
 bool Engine::infinite = false;
-bool Engine::stop = false;
-int Engine::theSide = -1;
-int Engine::thisDepth = 0;
-int64_t Engine::nextTimeCheck = 0;
-int64_t Engine::hashPrune = 0;
-int64_t Engine::prune = 0;
-int64_t Engine::nodes = 0;
+std::atomic<bool> Engine::stop{false};
+TOLVIK_PER_THREAD int Engine::theSide = -1;
+TOLVIK_PER_THREAD int Engine::thisDepth = 0;
+TOLVIK_PER_THREAD int64_t Engine::nextTimeCheck = 0;
+TOLVIK_PER_THREAD int64_t Engine::hashPrune = 0;
+TOLVIK_PER_THREAD int64_t Engine::prune = 0;
+TOLVIK_PER_THREAD int64_t Engine::nodes = 0;
 int64_t Engine::nodeLimit = 0;
 void (*Engine::pollHook)() = nullptr;
 Engine::SearchInput (*Engine::input)(bool) = nullptr;
-int Engine::selDepth = 0;
+TOLVIK_PER_THREAD int Engine::selDepth = 0;
 bool Engine::pondering = false;
 int Engine::ponderTime = 0;
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "board/Global.h"
+#include "board/PerThread.h"
 #include "hash/TransTable.h"
 #include "search/SearchOptions.h"
 
@@ -31,11 +33,11 @@ public:
     static int index32[32];
     static std::unique_ptr<TransTable> HashTable;
 
-    // ---- move ordering ----
-    static int Hist2[64][64];                 // white history [from][to]
-    static int Hist[64][64];                  // black history [from][to]
-    static int killerMoves[MAX_PLY][2];       // per ply: newest killer, the one before
-    static int moveOrder[MOVE_LIST_SIZE];     // ordering numbers parallel to the list being sorted
+    // ---- move ordering (per search thread) ----
+    static TOLVIK_PER_THREAD int Hist2[64][64];                 // white history [from][to]
+    static TOLVIK_PER_THREAD int Hist[64][64];                  // black history [from][to]
+    static TOLVIK_PER_THREAD int killerMoves[MAX_PLY][2];       // per ply: newest killer, the one before
+    static TOLVIK_PER_THREAD int moveOrder[MOVE_LIST_SIZE];     // ordering numbers parallel to the list being sorted
 
     // Stable ascending sort of moves[start..end-1] by moveOrder.
     static void sortNonCaps(int* moves, int end, int start);
@@ -71,14 +73,15 @@ public:
     static constexpr int MATE = 20000;          // a side mated at ply p scores p - MATE
     static constexpr int ROOT_DRAW = -25;       // a draw reached straight from the root
     static bool infinite;                       // "go infinite": only "stop" ends the search
-    static bool stop;                           // set once the search must end
-    static int theSide;                         // side to move at the root
-    static int thisDepth;                       // ply of the node being searched
+    // Set once the search must end; every search thread reads it, on a cache line of its own.
+    alignas(64) static std::atomic<bool> stop;
+    static TOLVIK_PER_THREAD int theSide;                         // side to move at the root
+    static TOLVIK_PER_THREAD int thisDepth;                       // ply of the node being searched
     static constexpr int PLY_LIMIT = MAX_PLY - 1;   // deeper nodes are resolved by quiescence
-    static int64_t nextTimeCheck;               // hashPrune value of the next poll
-    static int64_t hashPrune;                   // nodes entered by Max
-    static int64_t prune;                       // calls into quiescence, printed as "nodes"
-    static int64_t nodes;                       // positions entered by Max and Quies alike
+    static TOLVIK_PER_THREAD int64_t nextTimeCheck;               // hashPrune value of the next poll
+    static TOLVIK_PER_THREAD int64_t hashPrune;                   // nodes entered by Max
+    static TOLVIK_PER_THREAD int64_t prune;                       // calls into quiescence, printed as "nodes"
+    static TOLVIK_PER_THREAD int64_t nodes;                       // positions entered by Max and Quies alike
     static int64_t nodeLimit;                   // "go nodes": stop once nodes reaches it; 0 for none
     // Called at every poll of a running search; the window keeps painting through it.
     static void (*pollHook)();
@@ -87,7 +90,7 @@ public:
     // The owner of the input, polled by a running search (wait: block until there is news);
     // none in the window, whose searches read no console.
     static SearchInput (*input)(bool wait);
-    static int selDepth;                        // deepest ply the search has entered
+    static TOLVIK_PER_THREAD int selDepth;      // deepest ply this thread's search has entered
     static bool pondering;                      // "go ponder": no deadline until "ponderhit"
     static int ponderTime;                      // ms "ponderhit" grants from the search's start; -1: none
 

@@ -1,6 +1,7 @@
 #include "search/PrincipalVariation.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "board/Board.h"
 #include "record/HistoryWriter.h"
@@ -64,7 +65,8 @@ int hashfull(int age) {
     if (entries == 0) return 0;
     int used = 0;
     for (int e = 0; e < entries; e++) {
-        int packed = table.Table[static_cast<size_t>(e / 2) * 8 + (e % 2) * 4 + 3];
+        int& word = table.Table[static_cast<size_t>(e / 2) * 8 + (e % 2) * 4 + 3];
+        int packed = std::atomic_ref<int>(word).load(std::memory_order_relaxed);  // helpers may be writing
         if (packed != 0 && ((static_cast<unsigned>(packed) >> 25) & 7) == static_cast<unsigned>(age)) used++;
     }
     return used * 1000 / entries;

@@ -76,7 +76,8 @@ int hashfull(int age) {
 
 std::string Engine::fullInfoLine(int depth, int line, int score, int move) const {
     int moves[PrincipalVariation::MAX_LENGTH];
-    int length = PrincipalVariation::walk(move, moves, PrincipalVariation::MAX_LENGTH);
+    // No deeper than the search went: entries below that are left from earlier searches.
+    int length = PrincipalVariation::walk(move, moves, std::max(selDepth, depth));
     int64_t time = elapsed();
     int64_t nps = prune * 1000 / std::max<int64_t>(time, 1);
     std::string text = "info depth " + std::to_string(depth) + " seldepth " + std::to_string(std::max(selDepth, depth));

@@ -16,6 +16,7 @@
 #include "search/PrincipalVariation.h"
 #include "search/RepetitionTable.h"
 #include "search/SearchOptions.h"
+#include "search/SearchThreads.h"
 
 Board* Main::Tolvik = nullptr;
 Engine* Main::theSearch = nullptr;
@@ -144,6 +145,7 @@ void Main::dispatch(const std::vector<std::string>& words, const std::string& li
     else if (Words::isOnly(words, "ucinewgame")) {
         Tolvik->newGame();
         Engine::resetHash();
+        SearchThreads::clearHelperTables();
     }
 }
 

@@ -11,6 +11,7 @@
 #include "eval/Evaluation2.h"
 #include "search/Engine.h"
 #include "search/SearchOptions.h"
+#include "search/SearchThreads.h"
 
 namespace {
 
@@ -38,10 +39,12 @@ void clearHash(int, std::ostream&) {
     std::fill(&Engine::Hist[0][0], &Engine::Hist[0][0] + 64 * 64, 0);
     std::fill(&Engine::Hist2[0][0], &Engine::Hist2[0][0] + 64 * 64, 0);
     std::fill(&Engine::killerMoves[0][0], &Engine::killerMoves[0][0] + Engine::MAX_PLY * 2, 0);
+    SearchThreads::clearHelperTables();
 }
 
 const std::vector<Options::Option> OPTIONS = {
     {"Hash", Options::SPIN, Main::HASH_MIN, Main::HASH_MIN, Main::HASH_MAX, &applyHash},
+    {"Threads", Options::SPIN, 1, 1, SearchThreads::MAX_THREADS, [](int v, std::ostream&) { SearchThreads::resize(v); }},
     {"Ponder", Options::CHECK, 0, 0, 1, [](int v, std::ostream&) { SearchOptions::ponder = v != 0; }},
     {"MultiPV", Options::SPIN, 1, 1, SearchOptions::MULTI_PV_MAX, [](int v, std::ostream&) { SearchOptions::multiPv = v; }},
     {"UCI_AnalyseMode", Options::CHECK, 0, 0, 1, [](int v, std::ostream&) { SearchOptions::analyseMode = v != 0; }},

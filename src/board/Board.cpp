@@ -77,11 +77,8 @@ Chess* Board::Position = nullptr;
 
 namespace {
 
-// Piece bitboards by piece code.
-Bitboard* const kPieceBoard[12] = {&Board::whiterooks,   &Board::whiteknights, &Board::whitebishops,
-                                   &Board::whitequeen,   &Board::whiteking,    &Board::whitepawns,
-                                   &Board::blackrooks,   &Board::blackknights, &Board::blackbishops,
-                                   &Board::blackqueen,   &Board::blackking,    &Board::blackpawns};
+// This thread's piece bitboards by piece code; every thread binds its own (see enterThread).
+TOLVIK_PER_THREAD Bitboard* kPieceBoard[12] = {};
 
 constexpr Bitboard kRookMagics[64] = {
     0x0080001020400080ULL, 0x0040001000200040ULL, 0x048020000A801001ULL, 0x00800C8110000800ULL,
@@ -172,9 +169,18 @@ Bitboard walkLine(int s, int line, bool file) {
 
 }  // namespace
 
+void Board::enterThread() {
+    Bitboard* boards[12] = {&whiterooks, &whiteknights, &whitebishops, &whitequeen, &whiteking, &whitepawns,
+                            &blackrooks, &blackknights, &blackbishops, &blackqueen, &blackking, &blackpawns};
+    std::copy(boards, boards + 12, kPieceBoard);
+    clearRepetitions();
+}
+
+
 // ---------------------------------------------------------------- construction
 
 Board::Board() {
+    enterThread();
     if (Position == nullptr) Position = new Chess();
     for (int i = 0; i < 32; i++) index32[(0x077CB531u << i) >> 27] = i;
     for (int s = 0; s < 64; s++) piece_in_square[s] = 0;

@@ -59,6 +59,9 @@ public:
     static TOLVIK_PER_THREAD int hashHistory[STACK_SIZE], hashHistory2[STACK_SIZE], flagHistory[STACK_SIZE];
     // Points at this thread's own table (see useRepetitions).
     static TOLVIK_PER_THREAD RepetitionTable* repTable;
+    // Readies the calling thread's copy of the position for use (a new board does it for its own
+    // thread; a search thread does it once when it starts).
+    static void enterThread();
     // This thread's repetition table emptied, or made a copy of another thread's (a search
     // thread starts from the keys of the game it searches).
     static void clearRepetitions();

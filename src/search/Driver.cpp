@@ -13,6 +13,7 @@
 #include "record/HistoryWriter.h"
 #include "search/Engine.h"
 #include "search/SearchOptions.h"
+#include "search/SearchThreads.h"
 
 bool Engine::infinite = false;
 std::atomic<bool> Engine::stop{false};
@@ -24,6 +25,7 @@ TOLVIK_PER_THREAD int64_t Engine::prune = 0;
 TOLVIK_PER_THREAD int64_t Engine::nodes = 0;
 int64_t Engine::nodeLimit = 0;
 void (*Engine::pollHook)() = nullptr;
+TOLVIK_PER_THREAD int Engine::threadId = 0;
 Engine::SearchInput (*Engine::input)(bool) = nullptr;
 TOLVIK_PER_THREAD int Engine::selDepth = 0;
 bool Engine::pondering = false;
@@ -41,6 +43,19 @@ constexpr int FIRST_POLL_NODES = 1000;
 constexpr int MAX_POLL_NODES = 25000;
 constexpr int MIN_POLL_NODES = 64;        // a poll costs a system call: not at every node near the deadline
 constexpr int INFINITE_POLL_NODES = 1000;
+constexpr int HELPER_POLL_NODES = 4096;   // a helper publishes its counts this often
+
+// Helpers leave out some depths, each on its own pattern, so that they spread over the next
+// iterations instead of all repeating the searching thread's.
+constexpr int SKIP_SIZE[] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
+constexpr int SKIP_PHASE[] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 6, 7};
+bool skipDepths = true;
+
+bool skipsDepth(int id, int depth) {
+    if (!skipDepths) return false;
+    int i = (id - 1) % 20;
+    return ((depth + SKIP_PHASE[i]) / SKIP_SIZE[i]) % 2 != 0;
+}
 
 int64_t now() {
     using namespace std::chrono;
@@ -66,8 +81,72 @@ std::string Engine::scoreText(int score) {
 
 int64_t Engine::elapsed() const { return now() - mills1; }
 
-void Engine::searchRoot(int* list, int n, int d, const int* excluded, int excludedCount, int& bestMove,
-                        int& bestScore) {
+int Engine::clockBudget(int left, int inc) {
+    if (left <= 0) return 0;
+    int64_t planned = left / 40 + std::max(inc, 0);
+    // Never plan more than the clock can pay with latency to spare, nor most of what is left.
+    int64_t cap = std::max<int64_t>(std::min<int64_t>(left - SearchOptions::moveOverhead, int64_t(left) * 3 / 4), left / 4);
+    return static_cast<int>(std::min(planned, cap));
+}
+
+bool Engine::timeLeft() {
+    // Helpers neither read the input nor the clock: the searching thread stops them.
+    if (threadId != 0) {
+        SearchThreads::publish(nodes, prune);
+        nextTimeCheck += HELPER_POLL_NODES;
+        return !stop;
+    }
+    if (pollHook != nullptr) pollHook();
+    if (input != nullptr) {
+        SearchInput news = input(false);
+        if (news == SearchInput::Stop) return false;
+        if (news == SearchInput::PonderHit) ponderHit();
+        if (news == SearchInput::Ended && infinite) return false;  // no "stop" can come
+    }
+    int64_t allNodes = nodes + SearchThreads::helperNodes();
+    if (nodeLimit > 0 && allNodes >= nodeLimit) return false;
+    if (infinite) {
+        nextTimeCheck += INFINITE_POLL_NODES;
+    } else {
+        int64_t t = now();
+        if (t >= mills2) return false;
+        nextTimeCheck += std::clamp<int64_t>((mills2 - t) / 50, MIN_POLL_NODES, MAX_POLL_NODES);
+    }
+    // A node limit is looked at again no later than when it could have been reached.
+    if (nodeLimit > 0) {
+        int64_t share = (nodeLimit - allNodes) / SearchThreads::count();
+        nextTimeCheck = std::min(nextTimeCheck, hashPrune + std::max<int64_t>(share, 1));
+    }
+    return true;
+}
+
+void Engine::ponderHit() {
+    if (!pondering) return;
+    pondering = false;
+    if (ponderTime < 0) return;  // "go ponder infinite" goes on until "stop"
+    infinite = false;
+    mills2 = mills1 + ponderTime;
+}
+
+int Engine::rootMoves(int* list) {
+    int n;
+    if (inCheck(theSide)) {
+        n = getCheckEscapes(theSide, list);
+    } else {
+        n = getMoves(theSide, list, 0);
+        int buffer[MOVE_LIST_SIZE];
+        int captures = getCaptures(theSide, buffer, LOWEST_THRESHOLD);
+        std::copy(buffer, buffer + captures, list + n);
+        n += captures;
+        std::sort(list, list + n);
+    }
+    for (int i = 0; i < KILLER_PLIES_CLEARED; i++) killerMoves[i][0] = killerMoves[i][1] = 0;
+    return n;
+}
+
+void Engine::searchRoot(int* list, int n, int d, int& bestMove, int& bestScore, const int* excluded, int excludedCount) {
+    theSide = Board::getTurn();
+    thisDepth = 0;
     int alpha = ROOT_ALPHA;
     int best = ROOT_ALPHA;
     bool firstFound = false;
@@ -110,41 +189,37 @@ void Engine::searchRoot(int* list, int n, int d, const int* excluded, int exclud
     }
 }
 
-int Engine::clockBudget(int left, int inc) {
-    if (left <= 0) return 0;
-    int64_t planned = left / 40 + std::max(inc, 0);
-    // Never plan more than the clock can pay with latency to spare, nor most of what is left.
-    int64_t cap = std::max<int64_t>(std::min<int64_t>(left - SearchOptions::moveOverhead, int64_t(left) * 3 / 4), left / 4);
-    return static_cast<int>(std::min(planned, cap));
+void Engine::newSearchTables() {
+    if (ancient == WIPE_AGE) clearThreadTables();
+    for (int i = 0; i < 64; i++) {
+        for (int j = 0; j < 64; j++) {
+            Hist[i][j] /= HISTORY_AGEING;
+            Hist2[i][j] /= HISTORY_AGEING;
+        }
+    }
 }
 
-bool Engine::timeLeft() {
-    if (pollHook != nullptr) pollHook();
-    if (input != nullptr) {
-        SearchInput news = input(false);
-        if (news == SearchInput::Stop) return false;
-        if (news == SearchInput::PonderHit) ponderHit();
-        if (news == SearchInput::Ended && infinite) return false;  // no "stop" can come
-    }
-    if (nodeLimit > 0 && nodes >= nodeLimit) return false;
-    if (infinite) {
-        nextTimeCheck += INFINITE_POLL_NODES;
-    } else {
-        int64_t t = now();
-        if (t >= mills2) return false;
-        nextTimeCheck += std::clamp<int64_t>((mills2 - t) / 50, MIN_POLL_NODES, MAX_POLL_NODES);
-    }
-    // A node limit is looked at again no later than when it could have been reached.
-    if (nodeLimit > 0) nextTimeCheck = std::min(nextTimeCheck, hashPrune + std::max<int64_t>(nodeLimit - nodes, 1));
-    return true;
+void Engine::clearThreadTables() {
+    Evaluation2::clearPawnHash();
+    Evaluation2::clearEvalHash();
+    std::fill(&Hist[0][0], &Hist[0][0] + 64 * 64, 0);
+    std::fill(&Hist2[0][0], &Hist2[0][0] + 64 * 64, 0);
 }
 
-void Engine::ponderHit() {
-    if (!pondering) return;
-    pondering = false;
-    if (ponderTime < 0) return;  // "go ponder infinite" goes on until "stop"
-    infinite = false;
-    mills2 = mills1 + ponderTime;
+void Engine::helperSearch(int depth, int id) {
+    newSearchTables();
+    theSide = Board::getTurn();
+    thisDepth = 0;
+    nextTimeCheck = HELPER_POLL_NODES;
+    prune = hashPrune = nodes = 0;
+    int list[MOVE_LIST_SIZE];
+    int n = rootMoves(list);
+    int bestMove = 0, bestScore = 0;
+    for (int d = 2; d <= std::max(depth, 2) && !stop; d++) {
+        if (skipsDepth(id, d)) continue;
+        searchRoot(list, n, d, bestMove, bestScore);
+        std::sort(list, list + n);
+    }
 }
 
 std::string Engine::search(bool inf, int depth, int time) {
@@ -154,11 +229,8 @@ std::string Engine::search(bool inf, int depth, int time) {
     if (ancient == WIPE_AGE) {
         // Zeroed whole: probes compare only the second key, so a cleared first word would still match.
         std::fill(HashTable->Table.get(), HashTable->Table.get() + static_cast<size_t>(HashTable->size) * 8, 0);
-        Evaluation2::clearPawnHash();
-        Evaluation2::clearEvalHash();
-        std::fill(&Hist[0][0], &Hist[0][0] + 64 * 64, 0);
-        std::fill(&Hist2[0][0], &Hist2[0][0] + 64 * 64, 0);
     }
+    newSearchTables();
     theSide = Board::getTurn();
     mills1 = now();
     mills2 = mills1 + time;
@@ -168,28 +240,10 @@ std::string Engine::search(bool inf, int depth, int time) {
     hashPrune = 0;
     nodes = 0;
     selDepth = 0;
-    for (int i = 0; i < 64; i++) {
-        for (int j = 0; j < 64; j++) {
-            Hist[i][j] /= HISTORY_AGEING;
-            Hist2[i][j] /= HISTORY_AGEING;
-        }
-    }
 
-    // ---- the root list, best-looking move last
     int list[MOVE_LIST_SIZE];
-    int n;
+    int n = rootMoves(list);
     bool rootCheck = inCheck(theSide);
-    if (rootCheck) {
-        n = getCheckEscapes(theSide, list);
-    } else {
-        n = getMoves(theSide, list, 0);
-        int buffer[MOVE_LIST_SIZE];
-        int captures = getCaptures(theSide, buffer, LOWEST_THRESHOLD);
-        std::copy(buffer, buffer + captures, list + n);
-        n += captures;
-        std::sort(list, list + n);
-    }
-    for (int i = 0; i < KILLER_PLIES_CLEARED; i++) killerMoves[i][0] = killerMoves[i][1] = 0;
 
     // ---- no legal move: mated or stalemated, nothing to play
     if (legalMoveCount(theSide) == 0) {
@@ -198,19 +252,21 @@ std::string Engine::search(bool inf, int depth, int time) {
     }
 
     // ---- iterative deepening; a single ply is still searched as two
+    SearchThreads::start(*this, depth);
+    struct StopHelpers {
+        ~StopHelpers() { SearchThreads::finish(); }  // also when the search ends by an error
+    } stopHelpers;
     int bestMove = 0, bestScore = 0;
     depth = std::max(depth, 2);
     RootLines lines;
     for (int d = 2; d <= depth && !(stop && bestMove != 0); d++) {
-        theSide = Board::getTurn();
-        thisDepth = 0;
         if (SearchOptions::multiPv > 1) {
             searchLines(list, n, d, lines, bestMove, bestScore);
         } else {
-            searchRoot(list, n, d, nullptr, 0, bestMove, bestScore);
+            searchRoot(list, n, d, bestMove, bestScore);
             int shown = stop ? d - 1 : d;
             say(SearchOptions::fullInfo() ? fullInfoLine(shown, 0, bestScore, bestMove)
-                                          : infoLine(shown, bestScore, prune, moveText(bestMove)));
+                                          : infoLine(shown, bestScore, prune + SearchThreads::helperPrune(), moveText(bestMove)));
         }
         std::sort(list, list + n);
     }
@@ -224,6 +280,8 @@ std::string Engine::search(bool inf, int depth, int time) {
             if (news == SearchInput::PonderHit) ponderHit();
         } while (news == SearchInput::None || (news == SearchInput::PonderHit && infinite));
     }
+
+    SearchThreads::finish();
 
     // ---- play the move; a game at the record's limit still gets its answer
     try {

@@ -93,6 +93,8 @@ public:
     static TOLVIK_PER_THREAD int selDepth;      // deepest ply this thread's search has entered
     static bool pondering;                      // "go ponder": no deadline until "ponderhit"
     static int ponderTime;                      // ms "ponderhit" grants from the search's start; -1: none
+    // 0 for the thread that runs the search and talks to the GUI, 1.. for its helpers.
+    static TOLVIK_PER_THREAD int threadId;
 
     // Chooses a move within depth plies and time ms, prints one info line per iteration,
     // plays it on the board (recorded) and returns its coordinate text; "(none)" without a legal move.
@@ -101,9 +103,6 @@ public:
     bool timeLeft();
     // The move the search expected was played: the clock of its "go" line takes over.
     void ponderHit();
-    // One pass over the root list at depth d, skipping the excluded moves: bestMove and
-    // bestScore are raised by every better move (and set by the first one when bestMove is 0).
-    void searchRoot(int* list, int n, int d, const int* excluded, int excludedCount, int& bestMove, int& bestScore);
     // The best root lines of the last finished iteration, best first.
     struct RootLines {
         int move[SearchOptions::MULTI_PV_MAX] = {};
@@ -124,6 +123,19 @@ public:
     static int clockBudget(int left, int inc);
     // A stored move (from the transposition table) can be made by side in the current position.
     static bool fitsPosition(int side, int move);
+    // The root list of the side to move (theSide), best-looking move last; clears the first killers.
+    static int rootMoves(int* list);
+    // One iteration at depth d over the root list, the excluded moves left out; the best move and
+    // its score carry over between iterations (the first move searched sets them when bestMove is
+    // 0), and the list is left scored for the next one.
+    void searchRoot(int* list, int n, int d, int& bestMove, int& bestScore, const int* excluded = nullptr,
+                    int excludedCount = 0);
+    // This thread's history aged for a new search, its caches and history emptied at the wipe age.
+    void newSearchTables();
+    // Empties this thread's pawn and evaluation caches and its history.
+    static void clearThreadTables();
+    // A helper thread's part of a search: iterative deepening of the root it was given, to depth.
+    void helperSearch(int depth, int id);
     int Max(int side, int depth, int alpha, int beta, bool noNullMove, bool extended, bool internalSearch);
     int Quies(int side, int qdepth, int alpha, int beta);
 

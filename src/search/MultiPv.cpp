@@ -18,7 +18,7 @@ bool sameMove(int a, int b) { return ((a ^ b) & MoveFunctions::MOVE_MASK) == 0; 
 void Engine::searchLines(int* list, int n, int d, RootLines& lines, int& bestMove, int& bestScore) {
     // The first line is the single-line search itself; an interrupted iteration keeps the last
     // finished one's lines, which were printed already.
-    searchRoot(list, n, d, nullptr, 0, bestMove, bestScore);
+    searchRoot(list, n, d, bestMove, bestScore);
     if (stop) return;
     RootLines found;
     found.move[0] = bestMove;
@@ -27,7 +27,7 @@ void Engine::searchLines(int* list, int n, int d, RootLines& lines, int& bestMov
     int wanted = std::min(SearchOptions::multiPv, SearchOptions::MULTI_PV_MAX);
     while (found.count < wanted) {
         int move = 0, score = 0;
-        searchRoot(list, n, d, found.move, found.count, move, score);
+        searchRoot(list, n, d, move, score, found.move, found.count);
         if (stop) return;
         if (move == 0) break;  // no root move left
         found.move[found.count] = move;

@@ -6,6 +6,7 @@
 #include "board/Board.h"
 #include "record/HistoryWriter.h"
 #include "search/Engine.h"
+#include "search/SearchThreads.h"
 
 namespace PrincipalVariation {
 
@@ -79,10 +80,11 @@ std::string Engine::fullInfoLine(int depth, int line, int score, int move) const
     // No deeper than the search went: entries below that are left from earlier searches.
     int length = PrincipalVariation::walk(move, moves, std::max(selDepth, depth));
     int64_t time = elapsed();
-    int64_t nps = prune * 1000 / std::max<int64_t>(time, 1);
+    int64_t shown = prune + SearchThreads::helperPrune();
+    int64_t nps = shown * 1000 / std::max<int64_t>(time, 1);
     std::string text = "info depth " + std::to_string(depth) + " seldepth " + std::to_string(std::max(selDepth, depth));
     if (line > 0) text += " multipv " + std::to_string(line);
-    return text + scoreText(score) + " nodes " + std::to_string(prune) + " nps " + std::to_string(nps) + " hashfull " +
+    return text + scoreText(score) + " nodes " + std::to_string(shown) + " nps " + std::to_string(nps) + " hashfull " +
            std::to_string(PrincipalVariation::hashfull(ancient)) + " time " + std::to_string(time) + " pv " +
            PrincipalVariation::text(moves, length);
 }

@@ -79,7 +79,7 @@ TEST_F(Commands, RepliesAndSilence) {
         {"stop", ""},
         {"uci", ""},
         {"hello", ""},
-        {"setoption name Threads value 2", "info string option not recognized\n"},
+        {"setoption name Contempt value 2", "info string option not recognized\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(run(c.line), c.reply) << c.line;
     std::ostringstream out;
@@ -177,7 +177,8 @@ TEST_F(Commands, OptionLinesFindTheirRow) {
         {"setoption name clear hash", "Clear Hash", ""},
         {"setoption name Clear\t  Hash", "Clear Hash", ""},
         {"setoption name MOVE OVERHEAD value 100", "Move Overhead", "100"},
-        {"setoption name Threads value 2", nullptr, "2"},
+        {"setoption name Threads value 2", "Threads", "2"},
+        {"setoption name Contempt value 2", nullptr, "2"},
         {"setoption name Clear value Hash", nullptr, "Hash"},
     };
     for (const Case& c : cases) {

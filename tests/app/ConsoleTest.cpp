@@ -40,6 +40,7 @@ const std::vector<std::string> IDENTIFICATION = {
     "id name Tolvik",
     "id author the Tolvik developers",
     "option name Hash type spin default 8 min 8 max 512",
+    "option name Threads type spin default 1 min 1 max 64",
     "option name Ponder type check default false",
     "option name MultiPV type spin default 1 min 1 max 64",
     "option name UCI_AnalyseMode type check default false",

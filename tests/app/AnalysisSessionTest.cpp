@@ -218,6 +218,26 @@ TEST(AnalysisSession, PonderhitKeepsTheBudget) {
     EXPECT_LE(total, 1000 + 500);  // the budget and a poll's worth of slack
 }
 
+// The clock keeps Move Overhead in hand: 1000 + 1000 ms with 900 kept allows 250 ms, where the
+// default 50 allows 750 ms.
+TEST(AnalysisSession, MoveOverheadShortensTheBudget) {
+    struct Case {
+        const char* overhead;
+        long atLeast, atMost;
+    } cases[] = {{"900", 0, 650}, {"50", 700, 5000}};
+    for (const Case& c : cases) {
+        UciSession s;
+        s.send(std::string("setoption name Move Overhead value ") + c.overhead);
+        s.send("position startpos");
+        s.send("isready");
+        ASSERT_TRUE(s.waitForPrefix("readyok"));
+        s.send("go wtime 1000 btime 1000 winc 1000 binc 1000");
+        long waited = s.millisToBestMove();
+        EXPECT_GE(waited, c.atLeast) << c.overhead;
+        EXPECT_LE(waited, c.atMost) << c.overhead;
+    }
+}
+
 // With Ponder on, "bestmove" names the reply the search expects, a legal one.
 TEST(AnalysisSession, BestMoveNamesTheExpectedReply) {
     for (const char* fen : POSITIONS) {

@@ -34,7 +34,7 @@ TEST(InputSession, LinesDuringASearchRunAfterIt) {
     UciSession s;
     s.sendText("position startpos\ngo depth 8\n"
                "position fen 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1\ngo depth 8\n"
-               "setoption name MultiPV value 2\nposition startpos moves e2e4\ngo depth 3\n"
+               "setoption NAME multipv VALUE 2\nposition startpos moves e2e4\ngo depth 3\n"
                "setoption name MultiPV value 1\nposition startpos\nisready\nperft 2\n");
     ASSERT_TRUE(s.waitForPrefix("Perft value is "));
     std::vector<std::string> r = s.replies();
@@ -118,6 +118,19 @@ TEST(InputSession, GoAfterARefusedPosition) {
         ASSERT_TRUE(s.waitForBestMove());
         EXPECT_EQ(s.replies().back().size(), std::string("bestmove e7e5").size()) << s.replies().back();
     }
+}
+
+// Each promotion is named by its piece, as "bestmove" names it.
+TEST(InputSession, DivideNamesPromotions) {
+    UciSession s;
+    s.send("position fen 3nk3/4P3/8/8/8/8/8/4K3 w - - 0 1");
+    s.send("divide 2");
+    s.send("isready");
+    ASSERT_TRUE(s.waitForPrefix("readyok"));
+    std::vector<std::string> r = s.replies();
+    // Counts as Debian's stockfish gives them ("go perft 2"): the queen and the rook give check.
+    for (const char* line : {"e7d8q 2", "e7d8r 3", "e7d8b 4", "e7d8n 4", "e1d1 7"})
+        EXPECT_EQ(std::count(r.begin(), r.end(), line), 1) << line;
 }
 
 // Numbers too large for their field search as long as the largest value allows.

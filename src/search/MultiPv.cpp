@@ -15,11 +15,21 @@ bool sameMove(int a, int b) { return ((a ^ b) & MoveFunctions::MOVE_MASK) == 0; 
 
 }  // namespace
 
+namespace {
+
+void say(const std::string& line) { std::cout << line << '\n' << std::flush; }
+
+}  // namespace
+
 void Engine::searchLines(int* list, int n, int d, RootLines& lines, int& bestMove, int& bestScore) {
     // The first line is the single-line search itself; an interrupted iteration keeps the last
-    // finished one's lines, which were printed already.
+    // finished one's lines, which were printed already. A search stopped before any iteration
+    // finished reports its move as the single-line search does.
+    auto interrupted = [&] {
+        if (lines.count == 0) say(fullInfoLine(d - 1, 1, bestScore, bestMove));
+    };
     searchRoot(list, n, d, bestMove, bestScore);
-    if (stop) return;
+    if (stop) return interrupted();
     RootLines found;
     found.move[0] = bestMove;
     found.score[0] = bestScore;
@@ -28,7 +38,7 @@ void Engine::searchLines(int* list, int n, int d, RootLines& lines, int& bestMov
     while (found.count < wanted) {
         int move = 0, score = 0;
         searchRoot(list, n, d, move, score, found.move, found.count);
-        if (stop) return;
+        if (stop) return interrupted();
         if (move == 0) break;  // no root move left
         found.move[found.count] = move;
         found.score[found.count] = score;
@@ -53,6 +63,5 @@ void Engine::searchLines(int* list, int n, int d, RootLines& lines, int& bestMov
             if (sameMove(list[i], lines.move[j])) list[i] = MoveFunctions::setValue(list[i], LINE_ORDER - j);
         }
     }
-    for (int j = 0; j < lines.count; j++)
-        std::cout << fullInfoLine(d, j + 1, lines.score[j], lines.move[j]) << '\n' << std::flush;
+    for (int j = 0; j < lines.count; j++) say(fullInfoLine(d, j + 1, lines.score[j], lines.move[j]));
 }

@@ -94,6 +94,9 @@ bool Engine::timeLeft() {
         return !stop;
     }
     if (pollHook != nullptr) pollHook();
+    // Once stopped, the nodes still unwinding must not read on: the lines after "stop" belong
+    // to the command loop.
+    if (stop) return false;
     if (input != nullptr) {
         SearchInput news = input(false);
         if (news == SearchInput::Stop) return false;

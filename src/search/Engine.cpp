@@ -574,7 +574,7 @@ int countPollDue = COUNT_POLL_NODES;
 
 // A running count looks at the input now and then; "stop" or "quit" ends it.
 bool countMustStop() {
-    if (--countPollDue > 0) return Engine::countStop;
+    if (Engine::countStop || --countPollDue > 0) return Engine::countStop;
     countPollDue = COUNT_POLL_NODES;
     if (Engine::input != nullptr && Engine::input(false) == Engine::SearchInput::Stop) Engine::countStop = true;
     return Engine::countStop;

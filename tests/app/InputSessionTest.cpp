@@ -52,6 +52,23 @@ TEST(InputSession, LinesDuringASearchRunAfterIt) {
     EXPECT_EQ(r.back(), "Perft value is 400");
 }
 
+// "stop" ends the search it reaches; what follows it, "quit" included, is read after that search
+// has answered, even when it arrives together with the "stop".
+TEST(InputSession, LinesAfterStopWaitForTheLoop) {
+    UciSession s;
+    s.send("position startpos");
+    s.send("go infinite");
+    ASSERT_TRUE(s.waitForPrefix("info depth 4 "));
+    s.sendText("position startpos moves e2e4\ngo depth 4\n");
+    pause(100);
+    s.sendText("stop\nisready\nquit\n");
+    ASSERT_TRUE(s.waitForExit(5000));
+    std::vector<std::string> best = s.repliesWhere(isBestMoveLine);
+    ASSERT_EQ(best.size(), 2u);
+    std::vector<std::string> r = s.replies();
+    EXPECT_EQ(std::count(r.begin(), r.end(), "readyok"), 1);
+}
+
 // "stop" and "quit" end a count; the counts so far are not printed as a result.
 TEST(InputSession, CountsStopOnStopOrQuit) {
     struct Case {

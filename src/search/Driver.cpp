@@ -16,7 +16,7 @@
 #include "search/SearchThreads.h"
 
 bool Engine::infinite = false;
-std::atomic<bool> Engine::stop{false};
+alignas(64) std::atomic<bool> Engine::stop{false};
 TOLVIK_PER_THREAD int Engine::theSide = -1;
 TOLVIK_PER_THREAD int Engine::thisDepth = 0;
 TOLVIK_PER_THREAD int64_t Engine::nextTimeCheck = 0;

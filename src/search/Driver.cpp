@@ -25,6 +25,7 @@ int64_t Engine::prune = 0;
 int64_t Engine::nodes = 0;
 int64_t Engine::nodeLimit = 0;
 void (*Engine::pollHook)() = nullptr;
+void (*Engine::progressHook)(int, int, int64_t, int, int64_t) = nullptr;
 
 namespace {
 
@@ -204,6 +205,7 @@ std::string Engine::search(bool inf, int depth, int time) {
             Tolvik->unMake(m, false, true);
         }
         say(infoLine(stop ? d - 1 : d, bestScore, prune, moveText(bestMove)));
+        if (progressHook != nullptr) progressHook(stop ? d - 1 : d, bestScore, prune, bestMove, now() - mills1);
         std::sort(list, list + n);
     }
 

@@ -81,6 +81,9 @@ public:
     static int64_t nodeLimit;                   // "go nodes": stop once nodes reaches it; 0 for none
     // Called at every poll of a running search; the window keeps painting through it.
     static void (*pollHook)();
+    // Called after each iteration's info line: its depth, score (side to move's view), nodes,
+    // best move and the milliseconds since the search began; the window shows the progress.
+    static void (*progressHook)(int depth, int score, int64_t nodes, int move, int64_t elapsedMs);
 
     // Chooses a move within depth plies and time ms, prints one info line per iteration,
     // plays it on the board (recorded) and returns its coordinate text; "(none)" without a legal move.

@@ -320,6 +320,11 @@ void GUI::placeSquares() {
         fileLabels[i]->setText(QString(QChar('a' + screenSquare(0, i) % 8)));
         fileLabels[i]->setVisible(coordinates);
     }
+    // The board takes its new size at once, not at the next pass of the event loop.
+    grid->activate();
+    thePanel->updateGeometry();
+    if (QWidget* content = thePanel->parentWidget(); content != nullptr && content->layout() != nullptr)
+        content->layout()->activate();
     grid->activate();
 }
 

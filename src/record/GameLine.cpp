@@ -1,10 +1,8 @@
 #include "record/GameLine.h"
 
 #include <exception>
-#include <memory>
 
 #include "record/HistoryWriter.h"
-#include "search/RepetitionTable.h"
 
 GameLine GameLine::current() {
     GameLine line;
@@ -38,7 +36,7 @@ void GameLine::walk(const std::function<void()>& atStart, const std::function<vo
 
 void GameLine::resume(Board& board) const {
     Board::restore(start);
-    Board::repTable = std::make_unique<RepetitionTable>();
+    Board::clearRepetitions();
     Board::writer->reset();
     for (int move : moves) board.makeMove(move, true, true);
     if (moves.empty()) board.notifyObservers();

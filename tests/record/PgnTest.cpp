@@ -111,7 +111,9 @@ TEST_P(EndOfGame, ByTheRules) {
     GameEnd end = GameEnd::now();
     EXPECT_EQ(end.result, c.result);
     EXPECT_EQ(end.reason.rfind(c.reason, 0), 0u) << end.reason;
-    if (end.over()) EXPECT_EQ(end.announcement(), "Game over: " + end.reason + " (" + c.result + ")");
+    if (end.over()) {
+        EXPECT_EQ(end.announcement(), "Game over: " + end.reason + " (" + c.result + ")");
+    }
 }
 
 const char* const KNIGHTS_TWICE = "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1";
@@ -201,7 +203,9 @@ TEST_F(PgnExport, LongGamesWrapUnderEightyCharacters) {
         EXPECT_LT(all[i].size(), 80u) << all[i];
         EXPECT_FALSE(all[i].empty());
         // Full: the next line's first token would not have fitted.
-        if (i + 1 < all.size()) EXPECT_GT(all[i].size() + 1 + all[i + 1].substr(0, all[i + 1].find(' ')).size(), 79u);
+        if (i + 1 < all.size()) {
+            EXPECT_GT(all[i].size() + 1 + all[i + 1].substr(0, all[i + 1].find(' ')).size(), 79u);
+        }
     }
     EXPECT_EQ(all[0].rfind("1. d4 d5 2. c4 e6 3. Nc3 Nf6 4. Bg5 Be7 5. e3 O-O ", 0), 0u);
     EXPECT_NE(movetext.find("38. Rxf6 gxf6 "), std::string::npos);
@@ -244,7 +248,9 @@ TEST_F(PgnExport, FailedExportsKeepTheOldFile) {
         EXPECT_EQ(std::string(e.what()), "Could not export " + file + ": Permission denied");
     }
     ::chmod(dir.c_str(), 0700);
-    if (::geteuid() != 0) EXPECT_EQ(read(file), "old");
+    if (::geteuid() != 0) {
+        EXPECT_EQ(read(file), "old");
+    }
     // No temporary file is left behind.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
     exportPgn(file, someTags());

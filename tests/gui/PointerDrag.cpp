@@ -33,11 +33,10 @@ bool dragPointer(int fromX, int fromY, int toX, int toY) {
     return true;
 }
 
-bool typeControlKey(char key) {
+bool typeControlKey(const char* key) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return false;
-    const char name[2] = {key, 0};
-    KeyCode control = XKeysymToKeycode(display, XK_Control_L), letter = XKeysymToKeycode(display, XStringToKeysym(name));
+    KeyCode control = XKeysymToKeycode(display, XK_Control_L), letter = XKeysymToKeycode(display, XStringToKeysym(key));
     for (auto [code, down] : {std::pair{control, True}, {letter, True}, {letter, False}, {control, False}}) {
         XTestFakeKeyEvent(display, code, down, CurrentTime);
         XFlush(display);

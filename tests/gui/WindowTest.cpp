@@ -173,7 +173,7 @@ private slots:
         if (!target.isEmpty()) QVERIFY(shot.copy(windowArea(shot)).save(target, "PNG"));
 
         // "Reply Automatically" on, with black (the computer's colour) to move: black answers at once.
-        QVERIFY(typeControlKey('r'));
+        QVERIFY(typeControlKey("r"));
         QByteArray replies = output;
         auto waitForReply = [&](int count) {
             while (replies.count("best move is ") < count && tolvik.waitForReadyRead(DEADLINE_MS)) replies += tolvik.readAll();
@@ -182,8 +182,8 @@ private slots:
         QVERIFY2(waitForReply(1), replies.constData());
         // "Show Moves" on (and "Show Thinking", for the picture), then d2-d4 dragged: the computer answers
         // that too, and its move is tinted.
-        QVERIFY(typeControlKey('m'));
-        QVERIFY(typeControlKey('t'));
+        QVERIFY(typeControlKey("m"));
+        QVERIFY(typeControlKey("t"));
         QPoint d2 = board.square(3, 1).center(), d4 = board.square(3, 3).center();
         QVERIFY(dragPointer(d2.x(), d2.y(), d4.x(), d4.y()));
         QVERIFY2(waitForReply(2), replies.constData());

@@ -48,10 +48,7 @@ constexpr int MOVE_OVERHEAD_MS = 50;      // pipe and scheduling latency kept in
 // iterations instead of all repeating the searching thread's.
 constexpr int SKIP_SIZE[] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
 constexpr int SKIP_PHASE[] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 6, 7};
-bool skipDepths = true;
-
 bool skipsDepth(int id, int depth) {
-    if (!skipDepths) return false;
     int i = (id - 1) % 20;
     return ((depth + SKIP_PHASE[i]) / SKIP_SIZE[i]) % 2 != 0;
 }

@@ -67,6 +67,10 @@ public:
     // Replays the game file; on failure prints "File Initialization Failed", starts a new game and
     // returns one line naming the file and the reason (empty on success).
     std::string readHistory(const std::string& file);
+    // Replays the game file in place of the game in progress. A load that fails prints
+    // "File Initialization Failed", puts the game in progress back as it was and returns one line
+    // naming the file and the reason; only a load that succeeds (empty return) replaces the game.
+    std::string loadGame(const std::string& file);
     // Plays the moves of one line of movetext.
     void processLine(const std::string& line);
     static bool isEmptyLine(const std::string& line);

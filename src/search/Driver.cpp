@@ -25,6 +25,7 @@ TOLVIK_PER_THREAD int64_t Engine::prune = 0;
 TOLVIK_PER_THREAD int64_t Engine::nodes = 0;
 int64_t Engine::nodeLimit = 0;
 void (*Engine::pollHook)() = nullptr;
+void (*Engine::progressHook)(int, int, int64_t, int, int64_t) = nullptr;
 TOLVIK_PER_THREAD int Engine::threadId = 0;
 Engine::SearchInput (*Engine::input)(bool) = nullptr;
 TOLVIK_PER_THREAD int Engine::selDepth = 0;
@@ -268,6 +269,8 @@ std::string Engine::search(bool inf, int depth, int time) {
             say(SearchOptions::fullInfo() ? fullInfoLine(shown, 0, bestScore, bestMove)
                                           : infoLine(shown, bestScore, prune + SearchThreads::helperPrune(), moveText(bestMove)));
         }
+        if (progressHook != nullptr)
+            progressHook(stop ? d - 1 : d, bestScore, prune + SearchThreads::helperPrune(), bestMove, now() - mills1);
         std::sort(list, list + n);
     }
 

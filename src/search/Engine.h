@@ -93,6 +93,9 @@ public:
     static TOLVIK_PER_THREAD int selDepth;      // deepest ply this thread's search has entered
     static bool pondering;                      // "go ponder": no deadline until "ponderhit"
     static int ponderTime;                      // ms "ponderhit" grants from the search's start; -1: none
+    // Called after each iteration's info line: its depth, score (side to move's view), nodes,
+    // best move and the milliseconds since the search began; the window shows the progress.
+    static void (*progressHook)(int depth, int score, int64_t nodes, int move, int64_t elapsedMs);
     // 0 for the thread that runs the search and talks to the GUI, 1.. for its helpers.
     static TOLVIK_PER_THREAD int threadId;
 

@@ -50,6 +50,7 @@ constexpr int HELPER_POLL_NODES = 4096;   // a helper publishes its counts this 
 // iterations instead of all repeating the searching thread's.
 constexpr int SKIP_SIZE[] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
 constexpr int SKIP_PHASE[] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 6, 7};
+
 bool skipsDepth(int id, int depth) {
     int i = (id - 1) % 20;
     return ((depth + SKIP_PHASE[i]) / SKIP_SIZE[i]) % 2 != 0;

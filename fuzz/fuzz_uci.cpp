@@ -1,16 +1,32 @@
-// A whole console session: each input line goes to Main::handleCommand, from the initial position.
+// A whole console session: each input line goes to Main::handleCommand, from the initial position
+// with every option at its default. While a search or a count runs it takes the following lines
+// as the console would: "stop", "ponderhit" and "quit" reach it, "isready" is answered, and every
+// other line waits until it has answered.
 // Searches and tree counts are kept small so every input finishes quickly: a "go" line is
-// parsed as sent but searched as "go depth 2", perft and divide deeper than 3 and Hash sizes
-// above 8 are passed over. A refused line (one "info string" reply) must leave the position,
-// the game record, the repetition table and the Hash size as they were.
+// parsed as sent but searched as "go depth 2" ("go ponder depth 2" when pondering; "go infinite"
+// and a bare "go" as sent, ended by the next "stop" or the end of the input), perft and divide
+// deeper than 3, Hash sizes above 8, MultiPV above MULTI_PV_MAX, Threads above THREADS_MAX and more than MAX_RESIZES thread
+// changes or MAX_CLEARS Clear Hash lines per input are passed over. A refused line (one
+// "info string" reply) must leave the position, the game record, the repetition table and the
+// options as they were.
 
+#include <deque>
 #include <sstream>
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "app/Options.h"
+#include "app/Words.h"
 #include "board/Decimal.h"
+#include "search/SearchOptions.h"
+#include "search/SearchThreads.h"
 
 namespace {
+
+constexpr int THREADS_MAX = 3;   // helpers cost a thread and their caches each
+constexpr int MAX_RESIZES = 2;
+constexpr int MULTI_PV_MAX = 4;  // each line is a search of its own
+constexpr int MAX_CLEARS = 1;   // Clear Hash empties the large evaluation tables
 
 bool startsWith(const std::string& line, const char* prefix) { return line.rfind(prefix, 0) == 0; }
 
@@ -34,10 +50,72 @@ struct State {
     Board::Snapshot position;
     std::vector<std::string> record;
     std::vector<int> repetitions;
-    int hashSize;
+    int hashSize, threads, multiPv, moveOverhead;
+    bool ponder, analyseMode;
     bool operator==(const State&) const = default;
 };
-State state() { return {Board::snapshot(), HistoryWriter::history, Board::repTable->table, Global::HASHSIZE}; }
+State state() {
+    return {Board::snapshot(), HistoryWriter::history, Board::repTable->table, Global::HASHSIZE, SearchThreads::count(),
+            SearchOptions::multiPv, SearchOptions::moveOverhead, SearchOptions::ponder, SearchOptions::analyseMode};
+}
+
+void defaultOptions() {
+    SearchOptions::multiPv = 1;
+    SearchOptions::analyseMode = false;
+    SearchOptions::moveOverhead = SearchOptions::MOVE_OVERHEAD_DEFAULT;
+    SearchOptions::ponder = false;
+    if (SearchThreads::count() != 1) SearchThreads::resize(1);
+}
+
+// The input as the console sees it: lines not yet read, and those a search set aside.
+struct Console {
+    std::deque<std::string> unread;
+    std::vector<std::string> held;
+    bool quit = false;
+};
+Console* console = nullptr;
+
+Engine::SearchInput poll(bool) {
+    while (!console->unread.empty()) {
+        std::string line = std::move(console->unread.front());
+        console->unread.pop_front();
+        std::vector<std::string> words = Words::split(line);
+        if (Words::isOnly(words, "stop")) return Engine::SearchInput::Stop;
+        if (Words::isOnly(words, "ponderhit")) return Engine::SearchInput::PonderHit;
+        if (Words::isOnly(words, "quit")) {
+            console->quit = true;
+            return Engine::SearchInput::Stop;
+        }
+        if (!Words::isOnly(words, "isready")) console->held.push_back(line);
+    }
+    return Engine::SearchInput::Ended;
+}
+
+// The line searched for a "go" line.
+std::string searchedGo(const std::string& line) {
+    std::vector<std::string> words = Words::split(line);
+    bool ponder = false, infinite = words.size() == 1;
+    for (const std::string& w : words) {
+        ponder |= w == "ponder";
+        infinite |= w == "infinite";
+    }
+    if (ponder) return "go ponder depth 2";
+    if (infinite) return line;
+    return "go depth 2";
+}
+
+// The option a setoption line names, if any, and the value it asks for.
+const Options::Option* optionOf(const std::string& line, int& value) {
+    std::string text;
+    const Options::Option* option = nullptr;
+    try {
+        option = Options::find(line, text);
+        if (option != nullptr) value = Options::valueOf(*option, text);
+    } catch (const std::exception&) {
+        return nullptr;  // refused by the command itself
+    }
+    return option;
+}
 
 }  // namespace
 
@@ -52,6 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // the position); the search tables that steer move ordering start empty, so an input
     // replays the same way.
     fuzz::freshGame();
+    defaultOptions();
     Global::HASHSIZE = 1 << 12;
     Engine::resetHash();
     std::fill(&Engine::Hist[0][0], &Engine::Hist[0][0] + 64 * 64, 0);
@@ -59,46 +138,64 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fill(&Engine::killerMoves[0][0], &Engine::killerMoves[0][0] + Engine::MAX_PLY * 2, 0);
 
     // Lines as the console reader cuts them: at a line feed, a carriage return or both.
-    std::vector<std::string> lines;
+    Console session;
     std::string current;
     for (size_t i = 0; i < input.size(); i++) {
         char c = input[i];
         if (c == '\r' || c == '\n') {
-            lines.push_back(current);
+            session.unread.push_back(current);
             current.clear();
             if (c == '\r' && i + 1 < input.size() && input[i + 1] == '\n') i++;
         } else {
             current += c;
         }
     }
-    if (!current.empty()) lines.push_back(current);
+    if (!current.empty()) session.unread.push_back(current);
+    console = &session;
+    Engine::input = &poll;
 
-    for (std::string line : lines) {
-        if (startsWith(line, "go")) {
+    int resizes = 0, clears = 0;
+    while (!session.unread.empty() && !session.quit) {
+        std::string line = std::move(session.unread.front());
+        session.unread.pop_front();
+        bool go = Words::split(line).size() > 0 && Words::split(line)[0] == "go";
+        if (go) {
             std::string complaint;
             Main::goLimits(line, Board::turn, complaint);
-            line = "go depth 2";
+            line = searchedGo(line);
         } else if ((startsWith(line, "perft") && tooDeep(line, 5)) || (startsWith(line, "divide") && tooDeep(line, 6))) {
             continue;
-        } else if (startsWith(line, "setoption") && line.find("Hash") != std::string::npos) {
-            try {
-                if (Main::hashOption(line) > 8) continue;
-            } catch (const std::exception&) {
-            }
+        } else if (startsWith(line, "setoption")) {
+            int value = 0;
+            const Options::Option* option = optionOf(line, value);
+            std::string name = option != nullptr ? option->name : "";
+            if ((name == "Hash" && value > 8) || (name == "MultiPV" && value > MULTI_PV_MAX)) continue;
+            if (name == "Threads" && (value > THREADS_MAX || (value != SearchThreads::count() && resizes++ >= MAX_RESIZES)))
+                continue;
+            if (name == "Clear Hash" && clears++ >= MAX_CLEARS) continue;
         }
         State before = state();
         std::ostringstream reply;
-        if (!Main::handleCommand(line, reply)) break;
+        bool goOn = Main::handleCommand(line, reply);
+        // What a search set aside runs next, in the order it came.
+        session.unread.insert(session.unread.begin(), session.held.begin(), session.held.end());
+        session.held.clear();
+        if (!goOn) break;
         std::string text = reply.str();
         // A refusal is one line; a move list that stops at a bad move keeps the moves before it.
         bool refused = startsWith(text, "info string ") && !startsWith(text, "info string hashsize is") &&
-                       !startsWith(line, "go") && text.find("cannot play move") == std::string::npos;
+                       !go && text != "info string perft stopped\n" &&
+                       text.find("cannot play move") == std::string::npos;
         if (refused) {
             if (std::count(text.begin(), text.end(), '\n') != 1) fuzz::fail("a refusal of more than one line: " + text, input);
             if (!(state() == before)) fuzz::fail("a refused line changed the state: " + line, input);
         }
+        if (go && text.find("bestmove ") == std::string::npos)
+            fuzz::fail("a go line without a bestmove: " + line, input);
         std::string fault = Board::consistencyFault();
         if (!fault.empty()) fuzz::fail("inconsistent board after \"" + line + "\": " + fault, input);
     }
+    Engine::input = nullptr;
+    console = nullptr;
     return 0;
 }

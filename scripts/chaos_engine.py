@@ -18,6 +18,9 @@ or tester may send at awkward moments:
   lines that must wait until the search has answered (option changes, Hash, Clear Hash,
   a position line that the GUI's next one replaces).
 
+Lines that take the engine milliseconds (Clear Hash, Hash, Threads) wait for a clock of
+SLOW_LINE_CLOCK_MS or more: the GUI's clock runs on while the engine carries them out.
+
 Every "go" from the GUI gets exactly one bestmove back. Replies to the proxy's own lines
 are kept from the GUI, so the GUI sees the dialogue it expects. Every injected line is noted
 on the error output (the match runner logs it). A "readyok" that does not come within
@@ -57,6 +60,11 @@ OPTIONS = {
 KIND = {"Threads": "threads", "MultiPV": "multipv", "UCI_AnalyseMode": "analyse-mode",
         "Selective Search": "selective"}
 RESTORE_RATE = 0.3  # chance per move of setting a varied option back to the GUI's value
+# Lines the engine needs milliseconds for (tables cleared or reallocated, threads made). The
+# GUI's clock runs on while the engine carries them out, so they are slipped in only while the
+# engine's clock has SLOW_LINE_CLOCK_MS: a move cannot pay for them with less.
+SLOW_KINDS = {"clear-hash", "hash", "threads"}
+SLOW_LINE_CLOCK_MS = 300
 
 
 class Search:
@@ -113,6 +121,7 @@ class Proxy:
         self.base = {name: default for name, (_, default) in OPTIONS.items()}  # the GUI's values
         self.current = dict(self.base)
         self.ponder_on = False
+        self.clock = None       # the engine's time at the GUI's last "go", ms; None without a clock
         self.quitting = False
         self.out = sys.stdout.buffer
 
@@ -129,8 +138,12 @@ class Proxy:
 
     def to_engine(self, line, kind=None, option=None, count=True):
         """Sends a line; kind names an injected one (counted unless told not to), and option the
-        (name, value) it gives a varied option."""
+        (name, value) it gives a varied option. A slow line is held back on a short clock."""
         with self.lock:
+            slow = kind in SLOW_KINDS or (kind == "restore" and option and option[0] == "Threads")
+            if slow and self.clock is not None and self.clock < SLOW_LINE_CLOCK_MS:
+                self.counts["held-back-on-a-short-clock"] += 1
+                return
             if line == "isready":
                 self.ready_owners.append(kind is not None)
                 self.ready_sent_at.append(time.monotonic())
@@ -377,6 +390,9 @@ class Proxy:
     def go(self, line, position):
         self.counts["gos"] += 1
         ply = plies(position)
+        numbers = go_numbers(line.split())
+        mine = "wtime" if side_to_move(position) == "w" else "btime"
+        self.clock = numbers.get(mine)
         with self.lock:
             s = self.waiting_ponder()
             if s is not None and s.matched is not None:

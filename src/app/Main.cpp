@@ -106,6 +106,7 @@ void Main::uci(std::ostream& out) {
     say(out, "id name Tolvik");
     say(out, "id author the Tolvik developers");
     say(out, "option name Hash type spin default 8 min 8 max 512");
+    say(out, "option name Selective Search type check default false");
     say(out, "uciok");
     while (true) {
         std::string line;
@@ -190,6 +191,10 @@ void Main::position(const std::string& line) {
 }
 
 void Main::setoption(const std::string& line, std::ostream& out) {
+    if (line.find("Selective Search") != std::string::npos) {
+        Engine::selective = checkOption(line);
+        return;
+    }
     if (line.find("Hash") == std::string::npos) {
         say(out, "info string option not recognized");
         return;
@@ -213,6 +218,15 @@ int Main::hashOption(const std::string& line) {
     size_t valueAt = line.find("value");
     if (valueAt == std::string::npos) throw std::invalid_argument("setoption Hash has no value");
     return std::clamp(number(trim(line.substr(valueAt + 5)), "Hash value"), HASH_MIN, HASH_MAX);
+}
+
+bool Main::checkOption(const std::string& line) {
+    size_t valueAt = line.find("value");
+    if (valueAt == std::string::npos) throw std::invalid_argument("setoption has no value: \"" + line + "\"");
+    std::string value = trim(line.substr(valueAt + 5));
+    if (value == "true") return true;
+    if (value == "false") return false;
+    throw std::invalid_argument("a check option takes true or false: \"" + value + "\"");
 }
 
 // ---------------------------------------------------------------- go

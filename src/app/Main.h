@@ -52,6 +52,8 @@ public:
     static GoLimits goLimits(const std::string& line, int turn, std::string& complaint);
     // The Hash size a setoption line asks for, kept within the advertised bounds.
     static int hashOption(const std::string& line);
+    // The value of a check option on a setoption line: true or false, anything else refused.
+    static bool checkOption(const std::string& line);
 
 private:
     static void dispatch(const std::string& line, std::ostream& out);

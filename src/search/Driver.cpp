@@ -24,6 +24,7 @@ int64_t Engine::hashPrune = 0;
 int64_t Engine::prune = 0;
 int64_t Engine::nodes = 0;
 int64_t Engine::nodeLimit = 0;
+bool Engine::selective = false;
 void (*Engine::pollHook)() = nullptr;
 
 namespace {

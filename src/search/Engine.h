@@ -79,6 +79,9 @@ public:
     static int64_t prune;                       // calls into quiescence, printed as "nodes"
     static int64_t nodes;                       // positions entered by Max and Quies alike
     static int64_t nodeLimit;                   // "go nodes": stop once nodes reaches it; 0 for none
+    // The "Selective Search" option: reductions, extra pruning, aspiration windows and a
+    // soft/hard clock on top of the plain search. A process-wide setting, off by default.
+    static bool selective;
     // Called at every poll of a running search; the window keeps painting through it.
     static void (*pollHook)();
 

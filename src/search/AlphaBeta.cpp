@@ -1,6 +1,11 @@
 // The tree search below the root: fail-soft negamax alpha-beta with the
 // transposition table, extensions, pruning and a staged move loop.
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+
 #include "board/Board.h"
 #include "board/MoveFunctions.h"
 #include "search/Engine.h"
@@ -19,6 +24,22 @@ constexpr int FUTILITY_MARGIN_1 = 200;               // at depth 1
 constexpr int NULL_MOVE_MATERIAL = 1200;             // total material needed for a null move
 constexpr int PAWN_PUSH_MATERIAL = 5000;             // below it a pawn reaching rank 7 or 2 is extended
 constexpr int TRIED_SIZE = 8;
+
+// Selective mode only.
+constexpr int LMR_DEPTH = 3;                         // late-move reductions from this depth on
+constexpr int LMR_FULL_MOVES = 3;                    // moves searched in full before any reduction
+constexpr double LMR_BASE = 0.75;                    // reduction(d, m) = base + ln d * ln m / divisor
+constexpr double LMR_DIVISOR = 2.25;
+constexpr int LMR_TABLE = 64;                        // depths and move numbers beyond share the last row
+
+// Late-move reductions in plies by depth and move number, made once.
+const auto LMR_REDUCTION = [] {
+    std::array<std::array<int, LMR_TABLE>, LMR_TABLE> table{};
+    for (int d = 1; d < LMR_TABLE; d++) {
+        for (int m = 1; m < LMR_TABLE; m++) table[d][m] = static_cast<int>(LMR_BASE + std::log(d) * std::log(m) / LMR_DIVISOR);
+    }
+    return table;
+}();
 
 // Bound types of a transposition entry.
 constexpr int UPPER = 0, EXACT = 1, LOWER = 2, TERMINAL = 4;
@@ -74,6 +95,7 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool noNullMove, bool 
 
     TransTable& table = *HashTable;
     int index = Board::hashValue % table.size;
+    bool pvNode = int64_t(beta) - alpha > 1;
 
     // ---- check extension
     bool check = !noNullMove && !internalSearch && inCheck(side);
@@ -161,6 +183,7 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool noNullMove, bool 
     bool legal = false;
     int bound = UPPER;
     int pruned = 0;
+    int searched = 0;  // legal moves met so far
     int (*hist)[64] = side == -1 ? Hist2 : Hist;
     int* killers = killerMoves[thisDepth];
 
@@ -173,6 +196,7 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool noNullMove, bool 
             Tolvik->unMake(move, false, true);
             return false;
         }
+        searched++;
         int to = MoveFunctions::getTo(move);
         bool push = Board::getTotalValue() < PAWN_PUSH_MATERIAL && ext == 0 &&
                     MoveFunctions::getPiece(move) % 6 == 5 && (to / 8 == 6 || to / 8 == 1);
@@ -193,17 +217,31 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool noNullMove, bool 
         // A check costs one ply with its answer: evasions go one ply deeper than the raised depth.
         int childDepth = depth - 1 + (push ? 1 : 0);
         bool childExtended = check || push;
-        int score;
-        if (reps == 2) {
-            score = 0;
-        } else if (bound == EXACT) {
+        int score = 0;
+        bool settled = reps == 2;
+
+        // Late-move reduction (selective): a late quiet move that gives no check is first searched
+        // shallower with a null window; only a score above alpha earns it the full-depth search.
+        if (!settled && selective && quietStage && depth >= LMR_DEPTH && !check && !push && searched > LMR_FULL_MOVES &&
+            !inCheck(-side)) {
+            int r = std::max(LMR_REDUCTION[std::min(depth, LMR_TABLE - 1)][std::min(searched, LMR_TABLE - 1)], 1);
+            if (pvNode) r--;
+            r = std::min(r, childDepth - 1);
+            if (r > 0) {
+                score = -Max(-side, childDepth - r, -alpha - 1, -alpha, false, childExtended, false);
+                thisDepth--;
+                settled = score <= alpha;
+            }
+        }
+
+        if (!settled && bound == EXACT) {
             score = -Max(-side, childDepth, -alpha - 1, -alpha, false, childExtended, false);
             thisDepth--;
             if (score > alpha && score < beta) {
                 score = -Max(-side, childDepth, -beta, -alpha, false, childExtended, false);
                 thisDepth--;
             }
-        } else {
+        } else if (!settled) {
             score = -Max(-side, childDepth, -beta, -alpha, false, childExtended, false);
             thisDepth--;
         }

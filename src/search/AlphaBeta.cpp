@@ -8,6 +8,7 @@
 
 #include "board/Board.h"
 #include "board/MoveFunctions.h"
+#include "eval/Evaluation2.h"
 #include "search/Engine.h"
 #include "search/Prefetch.h"
 
@@ -31,6 +32,10 @@ constexpr int LMR_FULL_MOVES = 3;                    // moves searched in full b
 constexpr double LMR_BASE = 0.75;                    // reduction(d, m) = base + ln d * ln m / divisor
 constexpr double LMR_DIVISOR = 2.25;
 constexpr int LMR_TABLE = 64;                        // depths and move numbers beyond share the last row
+constexpr int RFP_DEPTH = 6;                         // reverse futility up to this depth
+constexpr int RFP_MARGIN = 85;                       // per ply of depth left
+constexpr int LMP_DEPTH = 3;                         // late-move pruning up to this depth
+constexpr int MATE_BOUND = 19000;                    // scores beyond it are mates: no pruning on them
 
 // Late-move reductions in plies by depth and move number, made once.
 const auto LMR_REDUCTION = [] {
@@ -45,6 +50,14 @@ const auto LMR_REDUCTION = [] {
 constexpr int UPPER = 0, EXACT = 1, LOWER = 2, TERMINAL = 4;
 
 inline bool sameMove(int a, int b) { return ((a ^ b) & MoveFunctions::MOVE_MASK) == 0; }
+
+// Side has a piece besides king and pawns: it can pass the move without harm, so zugzwang is unlikely.
+inline bool hasPieces(int side) {
+    return ((side == -1 ? Board::whitepieces : Board::blackpieces) & ~Board::pawnsKings) != 0;
+}
+
+// Quiet moves tried at a node of this depth before late-move pruning skips the rest.
+constexpr int lmpCount(int depth) { return (3 + depth * depth) / 2; }
 
 }  // namespace
 
@@ -158,6 +171,14 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool noNullMove, bool 
         return v;
     }
 
+    // ---- reverse futility (selective): near the horizon, a static score this far above beta
+    // is trusted without a search. Not with pawns alone, where zugzwang is common.
+    if (selective && !pvNode && !check && !internalSearch && depth <= RFP_DEPTH && beta < MATE_BOUND &&
+        beta > -MATE_BOUND && hasPieces(side)) {
+        int eval = Evaluation2::getEval(side);
+        if (eval - RFP_MARGIN * depth >= beta) return eval;
+    }
+
     // ---- null move
     if (!razor && margin == 0 && !check && !noNullMove && Board::bitboard != Board::pawnsKings &&
         Board::getTotalValue() > NULL_MOVE_MATERIAL && Board::getMinNumberOfPieces() > 1) {
@@ -184,6 +205,10 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool noNullMove, bool 
     int bound = UPPER;
     int pruned = 0;
     int searched = 0;  // legal moves met so far
+    int quiets = 0;    // of them, from the quiet stage
+    // Late-move pruning (selective): near the horizon only the first quiet moves are searched,
+    // once a line that escapes mate is known. Not with pawns alone, where zugzwang is common.
+    bool lateMovePruning = selective && !check && depth <= LMP_DEPTH && hasPieces(side);
     int (*hist)[64] = side == -1 ? Hist2 : Hist;
     int* killers = killerMoves[thisDepth];
 
@@ -200,6 +225,12 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool noNullMove, bool 
         int to = MoveFunctions::getTo(move);
         bool push = Board::getTotalValue() < PAWN_PUSH_MATERIAL && ext == 0 &&
                     MoveFunctions::getPiece(move) % 6 == 5 && (to / 8 == 6 || to / 8 == 1);
+        if (quietStage && quiets++ >= lmpCount(depth) && lateMovePruning && !push && best > -MATE_BOUND &&
+            !inCheck(-side)) {
+            Tolvik->unMake(move, false, true);
+            legal = true;
+            return false;
+        }
 
         // Futility: a quiet frontier move that cannot reach alpha is counted but not searched.
         if (margin != 0 && !push && !inCheck(-side) && alpha >= Board::getEval2(side) + margin) {

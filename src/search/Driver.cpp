@@ -41,6 +41,21 @@ constexpr int MIN_POLL_NODES = 64;        // a poll costs a system call: not at 
 constexpr int INFINITE_POLL_NODES = 1000;
 constexpr int MOVE_OVERHEAD_MS = 50;      // pipe and scheduling latency kept in hand on the clock
 
+// Selective mode only.
+constexpr int ROOT_BETA = -FULL_WINDOW;    // upper bound of a root move's search without a window
+constexpr int ASPIRATION_DEPTH = 5;        // iterations from this depth search a window first
+constexpr int ASPIRATION_WINDOW = 20;      // half width around the previous score, centipawns
+constexpr int ASPIRATION_FULL = 1000;      // a side widened this far opens completely
+constexpr int MATE_BOUND = 10000;          // scores beyond it are mates: searched without a window
+constexpr int SOFT_SHARE = 28;             // soft limit: this share of the clock ...
+constexpr int SOFT_INC_PERCENT = 75;       // ... and most of the increment
+constexpr int HARD_FACTOR = 4;             // hard limit: a few soft limits ...
+constexpr int HARD_SHARE = 5;              // ... and never more than this share of the clock
+constexpr int UNSTABLE_PERCENT = 60;       // more time when the best move just changed
+constexpr int SCORE_FALL = 25;             // a score falling this much since the last iteration ...
+constexpr int FALL_PERCENT = 40;           // ... earns this much more time
+constexpr int ITERATION_GROWTH = 2;        // the next iteration takes about this many times the last
+
 int64_t now() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -80,12 +95,31 @@ bool stopsSearch(const std::string& line) {
 
 }  // namespace
 
+namespace {
+
+// Never plan more than the clock can pay with latency to spare, nor most of what is left.
+int64_t clockCap(int left) {
+    return std::max<int64_t>(std::min<int64_t>(left - MOVE_OVERHEAD_MS, int64_t(left) * 3 / 4), left / 4);
+}
+
+}  // namespace
+
 int Engine::clockBudget(int left, int inc) {
     if (left <= 0) return 0;
     int64_t planned = left / 40 + std::max(inc, 0);
-    // Never plan more than the clock can pay with latency to spare, nor most of what is left.
-    int64_t cap = std::max<int64_t>(std::min<int64_t>(left - MOVE_OVERHEAD_MS, int64_t(left) * 3 / 4), left / 4);
-    return static_cast<int>(std::min(planned, cap));
+    return static_cast<int>(std::min(planned, clockCap(left)));
+}
+
+int Engine::softBudget(int left, int inc) {
+    if (left <= 0) return 0;
+    int64_t planned = left / SOFT_SHARE + int64_t(std::max(inc, 0)) * SOFT_INC_PERCENT / 100;
+    return static_cast<int>(std::min<int64_t>(planned, hardBudget(left, inc)));
+}
+
+int Engine::hardBudget(int left, int inc) {
+    if (left <= 0) return 0;
+    int64_t soft = left / SOFT_SHARE + int64_t(std::max(inc, 0)) * SOFT_INC_PERCENT / 100;
+    return static_cast<int>(std::min({soft * HARD_FACTOR, int64_t(left / HARD_SHARE), clockCap(left)}));
 }
 
 bool Engine::timeLeft() {
@@ -111,7 +145,7 @@ bool Engine::timeLeft() {
     return true;
 }
 
-std::string Engine::search(bool inf, int depth, int time) {
+std::string Engine::search(bool inf, int depth, int time, int softTime) {
     // ---- per-search state
     ancient = (Board::getCount() / 2) % 8;
     infinite = inf;
@@ -155,18 +189,21 @@ std::string Engine::search(bool inf, int depth, int time) {
     for (int i = 0; i < KILLER_PLIES_CLEARED; i++) killerMoves[i][0] = killerMoves[i][1] = 0;
 
     // ---- no legal move: mated or stalemated, nothing to play
-    if (legalMoveCount(theSide) == 0) {
+    int64_t legalMoves = legalMoveCount(theSide);
+    if (legalMoves == 0) {
         say(rootCheck ? "info depth 0 score mate 0" : "info depth 0 score cp 0");
         return "(none)";
     }
 
     // ---- iterative deepening; a single ply is still searched as two
     int bestMove = 0, bestScore = 0;
-    depth = std::max(depth, 2);
-    for (int d = 2; d <= depth && !(stop && bestMove != 0); d++) {
+
+    // One pass over the root moves with root window lower..upper; a move reaching upper ends it.
+    // Returns the best score, a bound when it falls outside the window.
+    auto iterate = [&](int d, int lower, int upper) {
         theSide = Board::getTurn();
         thisDepth = 0;
-        int alpha = ROOT_ALPHA;
+        int alpha = lower;
         int best = ROOT_ALPHA;
         bool firstFound = false;
         for (int i = n - 1; i >= 0; i--) {
@@ -186,26 +223,68 @@ std::string Engine::search(bool inf, int depth, int time) {
                 s = -Max(-theSide, d - 1, -alpha - 1, -alpha, false, false, false);
                 thisDepth--;
                 if (s > alpha) {
-                    s = -Max(-theSide, d - 1, FULL_WINDOW, -alpha, false, false, false);
+                    s = -Max(-theSide, d - 1, -upper, -alpha, false, false, false);
                     thisDepth--;
                 }
             } else {
-                s = -Max(-theSide, d - 1, FULL_WINDOW, -alpha, false, false, false);
+                s = -Max(-theSide, d - 1, -upper, -alpha, false, false, false);
                 thisDepth--;
             }
-            if ((s > best && !stop) || bestMove == 0) {
+            // Below a raised window only the first move counts: bounds under it do not compare.
+            if ((s > best && (s > alpha || !firstFound) && !stop) || bestMove == 0) {
                 list[i] = m = MoveFunctions::setValue(m, BEST_ORDER - i);
                 bestMove = m;
                 bestScore = s;
-                alpha = best = s;
+                best = s;
+                alpha = std::max(alpha, s);
                 firstFound = true;
             } else {
                 list[i] = m = MoveFunctions::setValue(m, i);
             }
             Tolvik->unMake(m, false, true);
+            if (best >= upper) break;
+        }
+        return best;
+    };
+
+    depth = std::max(depth, 2);
+    int lastMove = 0, lastScore = 0;
+    for (int d = 2; d <= depth && !(stop && bestMove != 0); d++) {
+        int64_t iterationStart = now();
+        // Aspiration (selective): a narrow window around the last score, widened on the side that
+        // fails until the score falls inside it.
+        int lower = ROOT_ALPHA, upper = ROOT_BETA;
+        int delta = ASPIRATION_WINDOW;
+        bool window = selective && d >= ASPIRATION_DEPTH && std::abs(bestScore) < MATE_BOUND;
+        if (window) {
+            lower = bestScore - delta;
+            upper = bestScore + delta;
+        }
+        while (true) {
+            int score = iterate(d, lower, upper);
+            if (stop || !window) break;
+            if (score > lower && score < upper) break;
+            delta *= 2;
+            if (score <= lower) lower = delta >= ASPIRATION_FULL ? ROOT_ALPHA : std::max(score - delta, ROOT_ALPHA);
+            else upper = delta >= ASPIRATION_FULL ? ROOT_BETA : std::min(score + delta, ROOT_BETA);
+            std::sort(list, list + n);
         }
         say(infoLine(stop ? d - 1 : d, bestScore, prune, moveText(bestMove)));
         std::sort(list, list + n);
+
+        // Soft clock (selective): no new iteration after the planned time, longer when the best move
+        // just changed or the score fell, none that cannot finish before the hard limit, and only one
+        // with a single legal move.
+        if (softTime > 0 && !stop) {
+            int64_t t = now(), spent = t - mills1;
+            int percent = 100;
+            if (d > 2 && ((bestMove ^ lastMove) & MoveFunctions::MOVE_MASK) != 0) percent += UNSTABLE_PERCENT;
+            if (d > 2 && bestScore <= lastScore - SCORE_FALL) percent += FALL_PERCENT;
+            int64_t planned = std::min<int64_t>(int64_t(softTime) * percent / 100, time);
+            if (spent >= planned || spent + (t - iterationStart) * ITERATION_GROWTH > time || legalMoves == 1) break;
+        }
+        lastMove = bestMove;
+        lastScore = bestScore;
     }
 
     // ---- "go infinite" answers only after "stop", even when the depth limit came first

@@ -87,11 +87,16 @@ public:
 
     // Chooses a move within depth plies and time ms, prints one info line per iteration,
     // plays it on the board (recorded) and returns its coordinate text; "(none)" without a legal move.
-    std::string search(bool infinite, int depth, int time);
+    // With softTime ms (selective clock) no iteration starts after it unless the search is unsettled.
+    std::string search(bool infinite, int depth, int time, int softTime = 0);
     // The poll: false when the search must stop.
     bool timeLeft();
     // Milliseconds to spend on a move with left ms on the clock and inc ms added per move.
     static int clockBudget(int left, int inc);
+    // The selective clock: the time after which no new iteration starts, and the time a search
+    // may take at most (within the safety rules of clockBudget).
+    static int softBudget(int left, int inc);
+    static int hardBudget(int left, int inc);
     // A stored move (from the transposition table) can be made by side in the current position.
     static bool fitsPosition(int side, int move);
     int Max(int side, int depth, int alpha, int beta, bool noNullMove, bool extended, bool internalSearch);

@@ -10,6 +10,7 @@
 #include "board/Decimal.h"
 #include "record/HistoryWriter.h"
 #include "search/Engine.h"
+#include "search/SearchThreads.h"
 
 Board* Main::Tolvik = nullptr;
 Engine* Main::theSearch = nullptr;
@@ -106,6 +107,7 @@ void Main::uci(std::ostream& out) {
     say(out, "id name Tolvik");
     say(out, "id author the Tolvik developers");
     say(out, "option name Hash type spin default 8 min 8 max 512");
+    say(out, "option name Threads type spin default 1 min 1 max " + std::to_string(SearchThreads::MAX_THREADS));
     say(out, "option name Selective Search type check default false");
     say(out, "uciok");
     while (true) {
@@ -140,6 +142,7 @@ void Main::dispatch(const std::string& line, std::ostream& out) {
     else if (line == "ucinewgame") {
         Tolvik->newGame();
         Engine::resetHash();
+        SearchThreads::clearHelperTables();
     }
 }
 
@@ -193,6 +196,13 @@ void Main::position(const std::string& line) {
 void Main::setoption(const std::string& line, std::ostream& out) {
     if (line.find("Selective Search") != std::string::npos) {
         Engine::selective = checkOption(line);
+        return;
+    }
+    if (line.find("name Threads") != std::string::npos) {
+        size_t valueAt = line.find("value");
+        if (valueAt == std::string::npos) throw std::invalid_argument("setoption Threads has no value");
+        int threads = std::clamp(number(trim(line.substr(valueAt + 5)), "Threads value"), 1, SearchThreads::MAX_THREADS);
+        SearchThreads::resize(threads);
         return;
     }
     if (line.find("Hash") == std::string::npos) {

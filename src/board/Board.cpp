@@ -12,26 +12,42 @@
 
 // ---------------------------------------------------------------- storage
 
-int Board::piece_in_square[64];
-Bitboard Board::bitboard, Board::whitepieces, Board::blackpieces;
-Bitboard Board::whitepawns, Board::whiteknights, Board::whitebishops, Board::whiterooks,
+TOLVIK_PER_THREAD int Board::piece_in_square[64];
+TOLVIK_PER_THREAD Bitboard Board::bitboard, Board::whitepieces, Board::blackpieces;
+TOLVIK_PER_THREAD Bitboard Board::whitepawns, Board::whiteknights, Board::whitebishops, Board::whiterooks,
     Board::whitequeen, Board::whiteking;
-Bitboard Board::blackpawns, Board::blackknights, Board::blackbishops, Board::blackrooks,
+TOLVIK_PER_THREAD Bitboard Board::blackpawns, Board::blackknights, Board::blackbishops, Board::blackrooks,
     Board::blackqueen, Board::blackking;
-Bitboard Board::slidePieces, Board::pawnsKings;
-Bitboard Board::Board90R, Board::Board45L, Board::Board45R;
-int Board::turn = -1;
-int Board::wCastle, Board::bCastle;
-int Board::passantW = -1, Board::passantB = -1;
-int Board::drawCount, Board::moveCount;
-int Board::value, Board::totalValue;
-int Board::wPieceNo, Board::bPieceNo;
-int Board::hashValue, Board::hashValue2, Board::pawnHash, Board::pawnHash2;
-int Board::setupIndex;
-int Board::boardMoves[STACK_SIZE];
-int Board::hashHistory[STACK_SIZE], Board::hashHistory2[STACK_SIZE], Board::flagHistory[STACK_SIZE];
-std::unique_ptr<RepetitionTable> Board::repTable;
+TOLVIK_PER_THREAD Bitboard Board::slidePieces, Board::pawnsKings;
+TOLVIK_PER_THREAD Bitboard Board::Board90R, Board::Board45L, Board::Board45R;
+TOLVIK_PER_THREAD int Board::turn = -1;
+TOLVIK_PER_THREAD int Board::wCastle, Board::bCastle;
+TOLVIK_PER_THREAD int Board::passantW = -1, Board::passantB = -1;
+TOLVIK_PER_THREAD int Board::drawCount, Board::moveCount;
+TOLVIK_PER_THREAD int Board::value, Board::totalValue;
+TOLVIK_PER_THREAD int Board::wPieceNo, Board::bPieceNo;
+TOLVIK_PER_THREAD int Board::hashValue, Board::hashValue2, Board::pawnHash, Board::pawnHash2;
+TOLVIK_PER_THREAD int Board::setupIndex;
+TOLVIK_PER_THREAD int Board::boardMoves[STACK_SIZE];
+TOLVIK_PER_THREAD int Board::hashHistory[STACK_SIZE], Board::hashHistory2[STACK_SIZE], Board::flagHistory[STACK_SIZE];
+TOLVIK_PER_THREAD RepetitionTable* Board::repTable = nullptr;
 std::unique_ptr<HistoryWriter> Board::writer;
+
+namespace {
+// The table repTable points at, one per thread, freed when its thread ends.
+thread_local std::unique_ptr<RepetitionTable> ownedRepetitions;
+}  // namespace
+
+void Board::clearRepetitions() {
+    ownedRepetitions = std::make_unique<RepetitionTable>();
+    repTable = ownedRepetitions.get();
+}
+
+void Board::copyRepetitions(const RepetitionTable& from) {
+    if (!ownedRepetitions) ownedRepetitions = std::make_unique<RepetitionTable>();
+    *ownedRepetitions = from;
+    repTable = ownedRepetitions.get();
+}
 
 const int Board::init[64] = {
     0,  1,  2,  3,  4,  2,  1,  0,  5,  5,  5,  5,  5,  5,  5,  5,  -1, -1, -1, -1, -1, -1,
@@ -61,11 +77,8 @@ Chess* Board::Position = nullptr;
 
 namespace {
 
-// Piece bitboards by piece code.
-Bitboard* const kPieceBoard[12] = {&Board::whiterooks,   &Board::whiteknights, &Board::whitebishops,
-                                   &Board::whitequeen,   &Board::whiteking,    &Board::whitepawns,
-                                   &Board::blackrooks,   &Board::blackknights, &Board::blackbishops,
-                                   &Board::blackqueen,   &Board::blackking,    &Board::blackpawns};
+// This thread's piece bitboards by piece code; every thread binds its own (see enterThread).
+TOLVIK_PER_THREAD Bitboard* kPieceBoard[12] = {};
 
 constexpr Bitboard kRookMagics[64] = {
     0x0080001020400080ULL, 0x0040001000200040ULL, 0x048020000A801001ULL, 0x00800C8110000800ULL,
@@ -156,9 +169,18 @@ Bitboard walkLine(int s, int line, bool file) {
 
 }  // namespace
 
+void Board::enterThread() {
+    Bitboard* boards[12] = {&whiterooks, &whiteknights, &whitebishops, &whitequeen, &whiteking, &whitepawns,
+                            &blackrooks, &blackknights, &blackbishops, &blackqueen, &blackking, &blackpawns};
+    std::copy(boards, boards + 12, kPieceBoard);
+    clearRepetitions();
+}
+
+
 // ---------------------------------------------------------------- construction
 
 Board::Board() {
+    enterThread();
     if (Position == nullptr) Position = new Chess();
     for (int i = 0; i < 32; i++) index32[(0x077CB531u << i) >> 27] = i;
     for (int s = 0; s < 64; s++) piece_in_square[s] = 0;
@@ -832,7 +854,7 @@ void Board::newGame() {
     drawCount = 0;
     turn = -1;
     wCastle = bCastle = 7;
-    repTable = std::make_unique<RepetitionTable>();
+    clearRepetitions();
     hashValue = hashValue2 = 0;
     pawnHash = pawnHash2 = 1;
     std::memset(hashHistory, 0, sizeof hashHistory);

@@ -8,6 +8,7 @@
 
 #include "board/Chess.h"
 #include "board/Global.h"
+#include "board/PerThread.h"
 
 class Board;
 class HistoryWriter;
@@ -39,24 +40,32 @@ public:
     // count from 100 on means the same to the game.
     static constexpr int DRAW_CLOCK_MAX = 2047;
 
-    // ---- position ----
-    static int piece_in_square[64];
-    static Bitboard bitboard, whitepieces, blackpieces;
-    static Bitboard whitepawns, whiteknights, whitebishops, whiterooks, whitequeen, whiteking;
-    static Bitboard blackpawns, blackknights, blackbishops, blackrooks, blackqueen, blackking;
-    static Bitboard slidePieces, pawnsKings;
-    static Bitboard Board90R, Board45L, Board45R;
-    static int turn;
-    static int wCastle, bCastle;
-    static int passantW, passantB;
-    static int drawCount, moveCount;
-    static int value, totalValue;
-    static int wPieceNo, bPieceNo;
-    static int hashValue, hashValue2, pawnHash, pawnHash2;
-    static int setupIndex;  // moveCount at which the current position was set up
-    static int boardMoves[STACK_SIZE];
-    static int hashHistory[STACK_SIZE], hashHistory2[STACK_SIZE], flagHistory[STACK_SIZE];
-    static std::unique_ptr<RepetitionTable> repTable;
+    // ---- position: every search thread plays on its own copy ----
+    static TOLVIK_PER_THREAD int piece_in_square[64];
+    static TOLVIK_PER_THREAD Bitboard bitboard, whitepieces, blackpieces;
+    static TOLVIK_PER_THREAD Bitboard whitepawns, whiteknights, whitebishops, whiterooks, whitequeen, whiteking;
+    static TOLVIK_PER_THREAD Bitboard blackpawns, blackknights, blackbishops, blackrooks, blackqueen, blackking;
+    static TOLVIK_PER_THREAD Bitboard slidePieces, pawnsKings;
+    static TOLVIK_PER_THREAD Bitboard Board90R, Board45L, Board45R;
+    static TOLVIK_PER_THREAD int turn;
+    static TOLVIK_PER_THREAD int wCastle, bCastle;
+    static TOLVIK_PER_THREAD int passantW, passantB;
+    static TOLVIK_PER_THREAD int drawCount, moveCount;
+    static TOLVIK_PER_THREAD int value, totalValue;
+    static TOLVIK_PER_THREAD int wPieceNo, bPieceNo;
+    static TOLVIK_PER_THREAD int hashValue, hashValue2, pawnHash, pawnHash2;
+    static TOLVIK_PER_THREAD int setupIndex;  // moveCount at which the current position was set up
+    static TOLVIK_PER_THREAD int boardMoves[STACK_SIZE];
+    static TOLVIK_PER_THREAD int hashHistory[STACK_SIZE], hashHistory2[STACK_SIZE], flagHistory[STACK_SIZE];
+    // Points at this thread's own table (see useRepetitions).
+    static TOLVIK_PER_THREAD RepetitionTable* repTable;
+    // Readies the calling thread's copy of the position for use (a new board does it for its own
+    // thread; a search thread does it once when it starts).
+    static void enterThread();
+    // This thread's repetition table emptied, or made a copy of another thread's (a search
+    // thread starts from the keys of the game it searches).
+    static void clearRepetitions();
+    static void copyRepetitions(const RepetitionTable& from);
     static std::unique_ptr<HistoryWriter> writer;
     static const int init[64];
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "board/Global.h"
+#include "board/PerThread.h"
 #include "hash/TransTable.h"
 
 // Builders for the evaluation's square tables.
@@ -57,6 +58,8 @@ public:
     static void clearPawnHash();
     static TransTable& evalTable();
     static TransTable& pawnTable();
+    // Gives this thread caches of its own sizes in place of the ones made at first use.
+    static void useTables(int pawnSlots, int evalSlots);
 
     // ---- terms, in the order the driver runs them ----
     static bool isDrawnMaterial();
@@ -85,20 +88,21 @@ public:
     static int getKingSafetyWhite();
     static int getKingSafetyBlack();
 
-    // ---- process-wide evaluation state ----
-    static int material, pawnScore, passScore, mobility, centre, develop, castle, trapped, tempo, hung;
-    static int wkingSafety, bkingSafety, endKingSafety;
-    static int knightEval, bishopEval, rookEval, queenEval;
-    static int finalScore;
-    static double endGameCoefficient;
-    static int noWhiteBishops, noBlackBishops;
-    static int wKingPos, bKingPos;
-    static Bitboard whiteKingZone, blackKingZone;
-    static int8_t wPawnFileVals[8], bPawnFileVals[8];
-    static int8_t WB[64], BB[64];
+    // ---- evaluation state, per search thread ----
+    static TOLVIK_PER_THREAD int material, pawnScore, passScore, mobility, centre, develop, castle, trapped, tempo, hung;
+    static TOLVIK_PER_THREAD int wkingSafety, bkingSafety, endKingSafety;
+    static TOLVIK_PER_THREAD int knightEval, bishopEval, rookEval, queenEval;
+    static TOLVIK_PER_THREAD int finalScore;
+    static TOLVIK_PER_THREAD double endGameCoefficient;
+    static TOLVIK_PER_THREAD int noWhiteBishops, noBlackBishops;
+    static TOLVIK_PER_THREAD int wKingPos, bKingPos;
+    static TOLVIK_PER_THREAD Bitboard whiteKingZone, blackKingZone;
+    static TOLVIK_PER_THREAD int8_t wPawnFileVals[8], bPawnFileVals[8];
+    static TOLVIK_PER_THREAD int8_t WB[64], BB[64];
 
-    static std::unique_ptr<TransTable> EvalTable;
-    static std::unique_ptr<TransTable> PawnTable;
+    // This thread's caches, made at first use (see useTables).
+    static TOLVIK_PER_THREAD TransTable* EvalTable;
+    static TOLVIK_PER_THREAD TransTable* PawnTable;
 
     // ---- constant tables ----
     // Square tables are written as printed, rank 8 first, and stored by square (a1 = 0).

@@ -7,19 +7,41 @@ TransTable::TransTable(int size, int type)
 
 // ---------------------------------------------------------------- transposition
 
-int TransTable::hasHash(int index, int, int hash2) const {
-    if (Table[index * 8 + 1] == hash2) return 0;
-    if (Table[index * 8 + 5] == hash2) return 4;
-    return 1;
+TransTable::Probe TransTable::probeAt(int index, int offset, int hash2) const {
+    size_t base = static_cast<size_t>(index) * 8 + offset;
+    int folded = load(base + 1), move = load(base + 2), data = load(base + 3);
+    Probe p;
+    if ((folded ^ move ^ data) != hash2) return p;
+    p.offset = offset;
+    p.move = move;
+    p.data = static_cast<uint32_t>(data);
+    return p;
 }
 
-int TransTable::hasSecondHash(int index, int, int hash2) const {
-    return Table[index * 8 + 5] == hash2 ? 4 : 1;
+TransTable::Probe TransTable::probe(int index, int hash2) const {
+    Probe p = probeAt(index, 0, hash2);
+    return p.hit() ? p : probeAt(index, 4, hash2);
 }
+
+int TransTable::hasHash(int index, int, int hash2) const { return probe(index, hash2).offset; }
+
+int TransTable::hasSecondHash(int index, int, int hash2) const { return probeAt(index, 4, hash2).offset; }
 
 void TransTable::setNew(int index, int offset, int age) {
-    int& word = Table[index * 8 + offset + 3];
-    word = static_cast<int>((static_cast<uint32_t>(word) & ~(7u << 25)) | (static_cast<uint32_t>(age & 7) << 25));
+    size_t base = static_cast<size_t>(index) * 8 + offset;
+    uint32_t old = static_cast<uint32_t>(load(base + 3));
+    uint32_t aged = (old & ~(7u << 25)) | (static_cast<uint32_t>(age & 7) << 25);
+    // The key word follows the data it is folded with.
+    put(base + 3, static_cast<int>(aged));
+    put(base + 1, load(base + 1) ^ static_cast<int>(old ^ aged));
+}
+
+void TransTable::writeEntry(int index, int offset, int hash, int hash2, int move, uint32_t data) {
+    size_t base = static_cast<size_t>(index) * 8 + offset;
+    put(base, hash);
+    put(base + 1, hash2 ^ move ^ static_cast<int>(data));
+    put(base + 2, move);
+    put(base + 3, static_cast<int>(data));
 }
 
 void TransTable::addHash(int index, int hash, int hash2, int move, int value, int depth, int type, int nullFail,
@@ -32,15 +54,11 @@ void TransTable::addHash(int index, int hash, int hash2, int move, int value, in
     uint32_t packedWord = static_cast<uint32_t>(value + 21000) | (static_cast<uint32_t>(type & 7) << 16) |
                           (static_cast<uint32_t>(depth) << 19) | (static_cast<uint32_t>(nullFail & 1) << 24) |
                           (static_cast<uint32_t>(age & 7) << 25);
-    int base = index * 8;
     int offset;
-    if (Table[base] == 0) offset = 0;
+    if (load(static_cast<size_t>(index) * 8) == 0) offset = 0;
     else if (depth >= getDepth(index, 0) || age != static_cast<int>((packed(index, 0) >> 25) & 7)) offset = 0;
     else offset = 4;
-    Table[base + offset] = hash;
-    Table[base + offset + 1] = hash2;
-    Table[base + offset + 2] = move & MoveFunctions::MOVE_MASK;
-    Table[base + offset + 3] = static_cast<int>(packedWord);
+    writeEntry(index, offset, hash, hash2, move & MoveFunctions::MOVE_MASK, packedWord);
 }
 
 // ---------------------------------------------------------------- evaluation

@@ -47,11 +47,12 @@ int highestSquare(Bitboard b) { return 63 - __builtin_clzll(b); }
 
 // The side's bitboard of one piece kind (0 rook .. 5 pawn).
 Bitboard piecesOfKind(int kind, bool black) {
-    static Bitboard* const white[6] = {&Board::whiterooks, &Board::whiteknights, &Board::whitebishops,
-                                       &Board::whitequeen, &Board::whiteking,   &Board::whitepawns};
-    static Bitboard* const blacks[6] = {&Board::blackrooks, &Board::blackknights, &Board::blackbishops,
-                                        &Board::blackqueen, &Board::blackking,   &Board::blackpawns};
-    return *(black ? blacks : white)[kind];
+    // Read at each call: every thread has a position of its own.
+    const Bitboard white[6] = {Board::whiterooks, Board::whiteknights, Board::whitebishops,
+                               Board::whitequeen, Board::whiteking,   Board::whitepawns};
+    const Bitboard blacks[6] = {Board::blackrooks, Board::blackknights, Board::blackbishops,
+                                Board::blackqueen, Board::blackking,   Board::blackpawns};
+    return (black ? blacks : white)[kind];
 }
 
 // A castling move needs its right, its rook at home and an empty path between king and rook.

@@ -130,12 +130,12 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool noNullMove, bool 
 
     // ---- transposition probe
     int threat = 0;
-    int offset = table.hasHash(index, Board::hashValue, Board::hashValue2);
-    if (offset == 0 || offset == 4) {
-        table.setNew(index, offset, ancient);
-        int stored = table.getValue(index, offset);
-        int storedDepth = table.getDepth(index, offset);
-        switch (table.getType(index, offset)) {
+    TransTable::Probe entry = table.probe(index, Board::hashValue2);
+    if (entry.hit()) {
+        table.setNew(index, entry.offset, ancient);
+        int stored = entry.value();
+        int storedDepth = entry.depth();
+        switch (entry.type()) {
         case TERMINAL: return stored + thisDepth;
         case LOWER:
             if (!internalSearch && depth <= storedDepth && stored >= beta) return stored;
@@ -151,7 +151,7 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool noNullMove, bool 
             break;
         default: break;
         }
-        threat = table.getNullFail(index, offset);
+        threat = entry.nullFail();
     }
 
     auto store = [&](int move, int value, int type, int nullFail) {
@@ -311,14 +311,12 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool noNullMove, bool 
     int n = getHashMoves(index, tried);
     if (n == 0 && depth > 3 && !noNullMove && !check) {
         Max(side, depth - 2, alpha, beta, true, false, true);
-        int found = table.hasHash(index, Board::hashValue, Board::hashValue2);
-        if (found == 0 || found == 4) {
-            if (table.getMove(index, found) != 0) {
-                tried[n++] = table.getMove(index, found);
-            } else if (found == 0 && table.hasSecondHash(index, Board::hashValue, Board::hashValue2) == 4 &&
-                       table.getMove(index, 4) != 0) {
-                tried[n++] = table.getMove(index, 4);
-            }
+        TransTable::Probe found = table.probe(index, Board::hashValue2);
+        if (found.move != 0) {
+            tried[n++] = found.move;
+        } else if (found.offset == 0) {
+            TransTable::Probe second = table.probeAt(index, 4, Board::hashValue2);
+            if (second.move != 0) tried[n++] = second.move;
         }
     }
     for (int i = 0; i < n; i++) {

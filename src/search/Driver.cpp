@@ -14,23 +14,26 @@
 #include "eval/Evaluation2.h"
 #include "record/HistoryWriter.h"
 #include "search/Engine.h"
+#include "search/SearchThreads.h"
 
 bool Engine::infinite = false;
-bool Engine::stop = false;
-int Engine::theSide = -1;
-int Engine::thisDepth = 0;
-int64_t Engine::nextTimeCheck = 0;
-int64_t Engine::hashPrune = 0;
-int64_t Engine::prune = 0;
-int64_t Engine::nodes = 0;
+std::atomic<bool> Engine::stop{false};
+TOLVIK_PER_THREAD int Engine::theSide = -1;
+TOLVIK_PER_THREAD int Engine::thisDepth = 0;
+TOLVIK_PER_THREAD int64_t Engine::nextTimeCheck = 0;
+TOLVIK_PER_THREAD int64_t Engine::hashPrune = 0;
+TOLVIK_PER_THREAD int64_t Engine::prune = 0;
+TOLVIK_PER_THREAD int64_t Engine::nodes = 0;
 int64_t Engine::nodeLimit = 0;
 bool Engine::selective = false;
 void (*Engine::pollHook)() = nullptr;
+TOLVIK_PER_THREAD int Engine::threadId = 0;
 
 namespace {
 
 constexpr int ROOT_ALPHA = -2147483647 - 1 + 100;  // alpha before the first root move
 constexpr int FULL_WINDOW = -2147483647 - 1 + 101; // lower bound of a root move's full-window search
+constexpr int ROOT_BETA = -FULL_WINDOW;            // root beta of a search without a window
 constexpr int BEST_ORDER = 200;                    // a best root move ranks 200 - its index
 constexpr int HISTORY_AGEING = 10;
 constexpr int WIPE_AGE = 7;
@@ -39,10 +42,10 @@ constexpr int FIRST_POLL_NODES = 1000;
 constexpr int MAX_POLL_NODES = 25000;
 constexpr int MIN_POLL_NODES = 64;        // a poll costs a system call: not at every node near the deadline
 constexpr int INFINITE_POLL_NODES = 1000;
+constexpr int HELPER_POLL_NODES = 4096;   // a helper publishes its counts this often
 constexpr int MOVE_OVERHEAD_MS = 50;      // pipe and scheduling latency kept in hand on the clock
 
 // Selective mode only.
-constexpr int ROOT_BETA = -FULL_WINDOW;    // upper bound of a root move's search without a window
 constexpr int ASPIRATION_DEPTH = 5;        // iterations from this depth search a window first
 constexpr int ASPIRATION_WINDOW = 20;      // half width around the previous score, centipawns
 constexpr int ASPIRATION_FULL = 1000;      // a side widened this far opens completely
@@ -55,6 +58,18 @@ constexpr int UNSTABLE_PERCENT = 60;       // more time when the best move just 
 constexpr int SCORE_FALL = 25;             // a score falling this much since the last iteration ...
 constexpr int FALL_PERCENT = 40;           // ... earns this much more time
 constexpr int ITERATION_GROWTH = 2;        // the next iteration takes about this many times the last
+
+// Helpers leave out some depths, each on its own pattern, so that they spread over the next
+// iterations instead of all repeating the searching thread's.
+constexpr int SKIP_SIZE[] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
+constexpr int SKIP_PHASE[] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 6, 7};
+bool skipDepths = true;
+
+bool skipsDepth(int id, int depth) {
+    if (!skipDepths) return false;
+    int i = (id - 1) % 20;
+    return ((depth + SKIP_PHASE[i]) / SKIP_SIZE[i]) % 2 != 0;
+}
 
 int64_t now() {
     using namespace std::chrono;
@@ -123,6 +138,12 @@ int Engine::hardBudget(int left, int inc) {
 }
 
 bool Engine::timeLeft() {
+    // Helpers neither read the input nor the clock: the searching thread stops them.
+    if (threadId != 0) {
+        SearchThreads::publish(nodes, prune);
+        nextTimeCheck += HELPER_POLL_NODES;
+        return !stop;
+    }
     if (pollHook != nullptr) pollHook();
     if (Main::reader != nullptr && Main::reader->ready()) {
         std::string line;
@@ -132,7 +153,8 @@ bool Engine::timeLeft() {
             return false;  // the input has ended: no "stop" can come
         }
     }
-    if (nodeLimit > 0 && nodes >= nodeLimit) return false;
+    int64_t allNodes = nodes + SearchThreads::helperNodes();
+    if (nodeLimit > 0 && allNodes >= nodeLimit) return false;
     if (infinite) {
         nextTimeCheck += INFINITE_POLL_NODES;
     } else {
@@ -141,42 +163,16 @@ bool Engine::timeLeft() {
         nextTimeCheck += std::clamp<int64_t>((mills2 - t) / 50, MIN_POLL_NODES, MAX_POLL_NODES);
     }
     // A node limit is looked at again no later than when it could have been reached.
-    if (nodeLimit > 0) nextTimeCheck = std::min(nextTimeCheck, hashPrune + std::max<int64_t>(nodeLimit - nodes, 1));
+    if (nodeLimit > 0) {
+        int64_t share = (nodeLimit - allNodes) / SearchThreads::count();
+        nextTimeCheck = std::min(nextTimeCheck, hashPrune + std::max<int64_t>(share, 1));
+    }
     return true;
 }
 
-std::string Engine::search(bool inf, int depth, int time, int softTime) {
-    // ---- per-search state
-    ancient = (Board::getCount() / 2) % 8;
-    infinite = inf;
-    if (ancient == WIPE_AGE) {
-        // Zeroed whole: probes compare only the second key, so a cleared first word would still match.
-        std::fill(HashTable->Table.get(), HashTable->Table.get() + static_cast<size_t>(HashTable->size) * 8, 0);
-        Evaluation2::clearPawnHash();
-        Evaluation2::clearEvalHash();
-        std::fill(&Hist[0][0], &Hist[0][0] + 64 * 64, 0);
-        std::fill(&Hist2[0][0], &Hist2[0][0] + 64 * 64, 0);
-    }
-    theSide = Board::getTurn();
-    mills1 = now();
-    mills2 = mills1 + time;
-    stop = false;
-    nextTimeCheck = std::min<int64_t>(int64_t(time) * 15, FIRST_POLL_NODES);
-    prune = 0;
-    hashPrune = 0;
-    nodes = 0;
-    for (int i = 0; i < 64; i++) {
-        for (int j = 0; j < 64; j++) {
-            Hist[i][j] /= HISTORY_AGEING;
-            Hist2[i][j] /= HISTORY_AGEING;
-        }
-    }
-
-    // ---- the root list, best-looking move last
-    int list[MOVE_LIST_SIZE];
+int Engine::rootMoves(int* list) {
     int n;
-    bool rootCheck = inCheck(theSide);
-    if (rootCheck) {
+    if (inCheck(theSide)) {
         n = getCheckEscapes(theSide, list);
     } else {
         n = getMoves(theSide, list, 0);
@@ -187,6 +183,110 @@ std::string Engine::search(bool inf, int depth, int time, int softTime) {
         std::sort(list, list + n);
     }
     for (int i = 0; i < KILLER_PLIES_CLEARED; i++) killerMoves[i][0] = killerMoves[i][1] = 0;
+    return n;
+}
+
+int Engine::searchRoot(int* list, int n, int d, int& bestMove, int& bestScore, int lower, int upper) {
+    theSide = Board::getTurn();
+    thisDepth = 0;
+    int alpha = lower;
+    int best = ROOT_ALPHA;
+    bool firstFound = false;
+    for (int i = n - 1; i >= 0; i--) {
+        int m = list[i];
+        int reps = Tolvik->makeMove(m, false, true);
+        if (inCheck(theSide)) {
+            list[i] = MoveFunctions::setValue(m, 0);
+            Tolvik->unMake(m, false, true);
+            continue;
+        }
+        int s;
+        if (reps >= 2 || Board::drawCount == 100) {
+            s = ROOT_DRAW;
+        } else if (!inCheck(-theSide) && legalMoveCount(-theSide) == 0) {
+            s = ROOT_DRAW;
+        } else if (firstFound && d >= 3) {
+            s = -Max(-theSide, d - 1, -alpha - 1, -alpha, false, false, false);
+            thisDepth--;
+            if (s > alpha) {
+                s = -Max(-theSide, d - 1, -upper, -alpha, false, false, false);
+                thisDepth--;
+            }
+        } else {
+            s = -Max(-theSide, d - 1, -upper, -alpha, false, false, false);
+            thisDepth--;
+        }
+        // Below a raised window only the first move counts: bounds under it do not compare.
+        if ((s > best && (s > alpha || !firstFound) && !stop) || bestMove == 0) {
+            list[i] = m = MoveFunctions::setValue(m, BEST_ORDER - i);
+            bestMove = m;
+            bestScore = s;
+            best = s;
+            alpha = std::max(alpha, s);
+            firstFound = true;
+        } else {
+            list[i] = m = MoveFunctions::setValue(m, i);
+        }
+        Tolvik->unMake(m, false, true);
+        if (best >= upper) break;
+    }
+    return best;
+}
+
+void Engine::newSearchTables() {
+    if (ancient == WIPE_AGE) clearThreadTables();
+    for (int i = 0; i < 64; i++) {
+        for (int j = 0; j < 64; j++) {
+            Hist[i][j] /= HISTORY_AGEING;
+            Hist2[i][j] /= HISTORY_AGEING;
+        }
+    }
+}
+
+void Engine::clearThreadTables() {
+    Evaluation2::clearPawnHash();
+    Evaluation2::clearEvalHash();
+    std::fill(&Hist[0][0], &Hist[0][0] + 64 * 64, 0);
+    std::fill(&Hist2[0][0], &Hist2[0][0] + 64 * 64, 0);
+}
+
+void Engine::helperSearch(int depth, int id) {
+    newSearchTables();
+    theSide = Board::getTurn();
+    thisDepth = 0;
+    nextTimeCheck = HELPER_POLL_NODES;
+    prune = hashPrune = nodes = 0;
+    int list[MOVE_LIST_SIZE];
+    int n = rootMoves(list);
+    int bestMove = 0, bestScore = 0;
+    for (int d = 2; d <= std::max(depth, 2) && !stop; d++) {
+        if (skipsDepth(id, d)) continue;
+        searchRoot(list, n, d, bestMove, bestScore, ROOT_ALPHA, ROOT_BETA);
+        std::sort(list, list + n);
+    }
+}
+
+std::string Engine::search(bool inf, int depth, int time, int softTime) {
+    // ---- per-search state
+    ancient = (Board::getCount() / 2) % 8;
+    infinite = inf;
+    if (ancient == WIPE_AGE) {
+        // Zeroed whole: probes compare only the second key, so a cleared first word would still match.
+        std::fill(HashTable->Table.get(), HashTable->Table.get() + static_cast<size_t>(HashTable->size) * 8, 0);
+    }
+    newSearchTables();
+    theSide = Board::getTurn();
+    mills1 = now();
+    mills2 = mills1 + time;
+    stop = false;
+    nextTimeCheck = std::min<int64_t>(int64_t(time) * 15, FIRST_POLL_NODES);
+    prune = 0;
+    hashPrune = 0;
+    nodes = 0;
+
+    int list[MOVE_LIST_SIZE];
+    int n = rootMoves(list);
+    bool rootCheck = inCheck(theSide);
 
     // ---- no legal move: mated or stalemated, nothing to play
     int64_t legalMoves = legalMoveCount(theSide);
@@ -196,57 +296,11 @@ std::string Engine::search(bool inf, int depth, int time, int softTime) {
     }
 
     // ---- iterative deepening; a single ply is still searched as two
+    SearchThreads::start(*this, depth);
+    struct StopHelpers {
+        ~StopHelpers() { SearchThreads::finish(); }  // also when the search ends by an error
+    } stopHelpers;
     int bestMove = 0, bestScore = 0;
-
-    // One pass over the root moves with root window lower..upper; a move reaching upper ends it.
-    // Returns the best score, a bound when it falls outside the window.
-    auto iterate = [&](int d, int lower, int upper) {
-        theSide = Board::getTurn();
-        thisDepth = 0;
-        int alpha = lower;
-        int best = ROOT_ALPHA;
-        bool firstFound = false;
-        for (int i = n - 1; i >= 0; i--) {
-            int m = list[i];
-            int reps = Tolvik->makeMove(m, false, true);
-            if (inCheck(theSide)) {
-                list[i] = MoveFunctions::setValue(m, 0);
-                Tolvik->unMake(m, false, true);
-                continue;
-            }
-            int s;
-            if (reps >= 2 || Board::drawCount == 100) {
-                s = ROOT_DRAW;
-            } else if (!inCheck(-theSide) && legalMoveCount(-theSide) == 0) {
-                s = ROOT_DRAW;
-            } else if (firstFound && d >= 3) {
-                s = -Max(-theSide, d - 1, -alpha - 1, -alpha, false, false, false);
-                thisDepth--;
-                if (s > alpha) {
-                    s = -Max(-theSide, d - 1, -upper, -alpha, false, false, false);
-                    thisDepth--;
-                }
-            } else {
-                s = -Max(-theSide, d - 1, -upper, -alpha, false, false, false);
-                thisDepth--;
-            }
-            // Below a raised window only the first move counts: bounds under it do not compare.
-            if ((s > best && (s > alpha || !firstFound) && !stop) || bestMove == 0) {
-                list[i] = m = MoveFunctions::setValue(m, BEST_ORDER - i);
-                bestMove = m;
-                bestScore = s;
-                best = s;
-                alpha = std::max(alpha, s);
-                firstFound = true;
-            } else {
-                list[i] = m = MoveFunctions::setValue(m, i);
-            }
-            Tolvik->unMake(m, false, true);
-            if (best >= upper) break;
-        }
-        return best;
-    };
-
     depth = std::max(depth, 2);
     int lastMove = 0, lastScore = 0;
     for (int d = 2; d <= depth && !(stop && bestMove != 0); d++) {
@@ -261,7 +315,7 @@ std::string Engine::search(bool inf, int depth, int time, int softTime) {
             upper = bestScore + delta;
         }
         while (true) {
-            int score = iterate(d, lower, upper);
+            int score = searchRoot(list, n, d, bestMove, bestScore, lower, upper);
             if (stop || !window) break;
             if (score > lower && score < upper) break;
             delta *= 2;
@@ -269,7 +323,7 @@ std::string Engine::search(bool inf, int depth, int time, int softTime) {
             else upper = delta >= ASPIRATION_FULL ? ROOT_BETA : std::min(score + delta, ROOT_BETA);
             std::sort(list, list + n);
         }
-        say(infoLine(stop ? d - 1 : d, bestScore, prune, moveText(bestMove)));
+        say(infoLine(stop ? d - 1 : d, bestScore, prune + SearchThreads::helperPrune(), moveText(bestMove)));
         std::sort(list, list + n);
 
         // Soft clock (selective): no new iteration after the planned time, longer when the best move
@@ -293,6 +347,8 @@ std::string Engine::search(bool inf, int depth, int time, int softTime) {
         while (Main::reader->readLine(line) && !stopsSearch(line)) {
         }
     }
+
+    SearchThreads::finish();
 
     // ---- play the move; a game at the record's limit still gets its answer
     try {

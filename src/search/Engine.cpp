@@ -17,10 +17,10 @@
 Board* Engine::Tolvik = nullptr;
 int Engine::index32[32];
 std::unique_ptr<TransTable> Engine::HashTable;
-int Engine::Hist2[64][64];
-int Engine::Hist[64][64];
-int Engine::killerMoves[MAX_PLY][2];
-int Engine::moveOrder[MOVE_LIST_SIZE];
+TOLVIK_PER_THREAD int Engine::Hist2[64][64];
+TOLVIK_PER_THREAD int Engine::Hist[64][64];
+TOLVIK_PER_THREAD int Engine::killerMoves[MAX_PLY][2];
+TOLVIK_PER_THREAD int Engine::moveOrder[MOVE_LIST_SIZE];
 
 Engine::Engine(Board* board) {
     if (board == nullptr) throw std::invalid_argument("the engine needs a board");
@@ -517,15 +517,13 @@ int Engine::getCheckEscapes(int side, int* moves) {
 int Engine::getHashMoves(int index, int* moves) {
     if (!HashTable || index < 0 || index >= HashTable->size)
         throw std::out_of_range("hash slot " + std::to_string(index) + " outside the table");
-    const int* word = HashTable->Table.get() + static_cast<size_t>(index) * 8;
-    int slot;
-    if (word[1] == Board::hashValue2) slot = 0;
-    else if (word[5] == Board::hashValue2) slot = 4;
-    else return 0;
+    TransTable::Probe first = HashTable->probeAt(index, 0, Board::hashValue2);
+    TransTable::Probe second = HashTable->probeAt(index, 4, Board::hashValue2);
+    const TransTable::Probe& hit = first.hit() ? first : second;
+    if (!hit.hit()) return 0;
     int n = 0;
-    if (word[slot + 2] != 0) moves[n++] = word[slot + 2];
-    if (slot == 0 && word[5] == Board::hashValue2 && word[6] != 0 && (n == 0 || word[6] != moves[0]))
-        moves[n++] = word[6];
+    if (hit.move != 0) moves[n++] = hit.move;
+    if (first.hit() && second.hit() && second.move != 0 && (n == 0 || second.move != moves[0])) moves[n++] = second.move;
     return n;
 }
 

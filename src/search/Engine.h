@@ -1,10 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "board/Global.h"
+#include "board/PerThread.h"
 #include "hash/TransTable.h"
 
 class Board;
@@ -30,11 +32,11 @@ public:
     static int index32[32];
     static std::unique_ptr<TransTable> HashTable;
 
-    // ---- move ordering ----
-    static int Hist2[64][64];                 // white history [from][to]
-    static int Hist[64][64];                  // black history [from][to]
-    static int killerMoves[MAX_PLY][2];       // per ply: newest killer, the one before
-    static int moveOrder[MOVE_LIST_SIZE];     // ordering numbers parallel to the list being sorted
+    // ---- move ordering (per search thread) ----
+    static TOLVIK_PER_THREAD int Hist2[64][64];                 // white history [from][to]
+    static TOLVIK_PER_THREAD int Hist[64][64];                  // black history [from][to]
+    static TOLVIK_PER_THREAD int killerMoves[MAX_PLY][2];       // per ply: newest killer, the one before
+    static TOLVIK_PER_THREAD int moveOrder[MOVE_LIST_SIZE];     // ordering numbers parallel to the list being sorted
 
     // Stable ascending sort of moves[start..end-1] by moveOrder.
     static void sortNonCaps(int* moves, int end, int start);
@@ -70,20 +72,23 @@ public:
     static constexpr int MATE = 20000;          // a side mated at ply p scores p - MATE
     static constexpr int ROOT_DRAW = -25;       // a draw reached straight from the root
     static bool infinite;                       // "go infinite": only "stop" ends the search
-    static bool stop;                           // set once the search must end
-    static int theSide;                         // side to move at the root
-    static int thisDepth;                       // ply of the node being searched
+    // Set once the search must end; every search thread reads it, on a cache line of its own.
+    alignas(64) static std::atomic<bool> stop;
+    static TOLVIK_PER_THREAD int theSide;                         // side to move at the root
+    static TOLVIK_PER_THREAD int thisDepth;                       // ply of the node being searched
     static constexpr int PLY_LIMIT = MAX_PLY - 1;   // deeper nodes are resolved by quiescence
-    static int64_t nextTimeCheck;               // hashPrune value of the next poll
-    static int64_t hashPrune;                   // nodes entered by Max
-    static int64_t prune;                       // calls into quiescence, printed as "nodes"
-    static int64_t nodes;                       // positions entered by Max and Quies alike
+    static TOLVIK_PER_THREAD int64_t nextTimeCheck;               // hashPrune value of the next poll
+    static TOLVIK_PER_THREAD int64_t hashPrune;                   // nodes entered by Max
+    static TOLVIK_PER_THREAD int64_t prune;                       // calls into quiescence, printed as "nodes"
+    static TOLVIK_PER_THREAD int64_t nodes;                       // positions entered by Max and Quies alike
     static int64_t nodeLimit;                   // "go nodes": stop once nodes reaches it; 0 for none
     // The "Selective Search" option: reductions, extra pruning, aspiration windows and a
     // soft/hard clock on top of the plain search. A process-wide setting, off by default.
     static bool selective;
     // Called at every poll of a running search; the window keeps painting through it.
     static void (*pollHook)();
+    // 0 for the thread that runs the search and talks to the GUI, 1.. for its helpers.
+    static TOLVIK_PER_THREAD int threadId;
 
     // Chooses a move within depth plies and time ms, prints one info line per iteration,
     // plays it on the board (recorded) and returns its coordinate text; "(none)" without a legal move.
@@ -99,6 +104,18 @@ public:
     static int hardBudget(int left, int inc);
     // A stored move (from the transposition table) can be made by side in the current position.
     static bool fitsPosition(int side, int move);
+    // The root list of the side to move (theSide), best-looking move last; clears the first killers.
+    static int rootMoves(int* list);
+    // One iteration at depth d over the root list with root window lower..upper (a move reaching
+    // upper ends it); the best move and its score carry over between iterations, and the list is
+    // left scored for the next one. Returns the best score, a bound when outside the window.
+    int searchRoot(int* list, int n, int d, int& bestMove, int& bestScore, int lower, int upper);
+    // This thread's history aged for a new search, its caches and history emptied at the wipe age.
+    void newSearchTables();
+    // Empties this thread's pawn and evaluation caches and its history.
+    static void clearThreadTables();
+    // A helper thread's part of a search: iterative deepening of the root it was given, to depth.
+    void helperSearch(int depth, int id);
     int Max(int side, int depth, int alpha, int beta, bool noNullMove, bool extended, bool internalSearch);
     int Quies(int side, int qdepth, int alpha, int beta);
 

@@ -76,7 +76,7 @@ TEST_F(Commands, RepliesAndSilence) {
         {"stop", ""},
         {"uci", ""},
         {"hello", ""},
-        {"setoption name Threads value 2", "info string option not recognized\n"},
+        {"setoption name Contempt value 2", "info string option not recognized\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(run(c.line), c.reply) << c.line;
     std::ostringstream out;

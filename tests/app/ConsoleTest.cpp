@@ -40,11 +40,12 @@ const std::vector<std::string> IDENTIFICATION = {
     "id name Tolvik",
     "id author the Tolvik developers",
     "option name Hash type spin default 8 min 8 max 512",
+    "option name Threads type spin default 1 min 1 max 64",
     "option name Selective Search type check default false",
     "uciok",
 };
 constexpr size_t DIAGNOSTICS = 15;
-constexpr size_t PREAMBLE = DIAGNOSTICS + 4 + 6;  // diagnostics, banner, identification
+constexpr size_t PREAMBLE = DIAGNOSTICS + 4 + 7;  // diagnostics, banner, identification
 
 // The lines after the start-up block, which is checked line by line on the way.
 std::vector<std::string> replies(const Run& run, bool uci = true) {

@@ -224,7 +224,6 @@ TEST(Generators, HashMoves) {
     testBoard().newGame();
     Engine::resetHash();
     int index = Board::hashValue % Global::HASHSIZE;
-    int* word = Engine::HashTable->Table.get() + static_cast<size_t>(index) * 8;
     int e2e4 = coordinateMove("e2e4") & MF::MOVE_MASK, d2d4 = coordinateMove("d2d4") & MF::MOVE_MASK;
     int moves[4];
     struct Case {
@@ -239,7 +238,8 @@ TEST(Generators, HashMoves) {
         {~Board::hashValue2, e2e4, Board::hashValue2, d2d4, {d2d4}},
     };
     for (const Case& c : cases) {
-        word[1] = c.key0, word[2] = c.move0, word[5] = c.key1, word[6] = c.move1;
+        Engine::HashTable->writeEntry(index, 0, 0, c.key0, c.move0, 0);
+        Engine::HashTable->writeEntry(index, 4, 0, c.key1, c.move1, 0);
         int n = Engine::getHashMoves(index, moves);
         EXPECT_EQ(std::vector<int>(moves, moves + n), c.expected);
     }

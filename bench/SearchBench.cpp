@@ -9,6 +9,7 @@
 
 #include "board/Board.h"
 #include "search/Engine.h"
+#include "search/SearchThreads.h"
 #include "BenchEngine.h"
 
 namespace {
@@ -53,15 +54,26 @@ void freshTables() {
     for (auto& row : Engine::Hist) for (int& h : row) h = 0;
     for (auto& row : Engine::Hist2) for (int& h : row) h = 0;
     for (auto& ply : Engine::killerMoves) ply[0] = ply[1] = 0;
+    SearchThreads::clearHelperTables();
 }
 
 }  // namespace
 
 int runSearchBench(int argc, char** argv) {
-    // --movetime MS: every position searched for MS milliseconds instead of to its depth.
-    int movetime = 0;
-    if (argc >= 3 && std::string(argv[1]) == "--movetime") movetime = std::atoi(argv[2]);
+    // --movetime MS: every position searched for MS milliseconds instead of to its depth;
+    // --threads N: with N search threads (clocked runs only: the depth signature is one thread's).
+    int movetime = 0, threads = 1;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string flag = argv[i];
+        if (flag == "--movetime") movetime = std::atoi(argv[i + 1]);
+        else if (flag == "--threads") threads = std::atoi(argv[i + 1]);
+    }
+    if (threads != 1 && movetime <= 0) {
+        std::fprintf(stderr, "--threads needs --movetime: the depth-limited run is single-threaded\n");
+        return 2;
+    }
     Engine& e = benchEngine();
+    SearchThreads::resize(threads);
     int64_t totalNodes = 0;
     double totalMs = 0;
     std::printf("%-16s %5s %-7s %12s %9s %12s\n", "position", "depth", "move", "nodes", "ms", "nodes/s");
@@ -78,7 +90,7 @@ int runSearchBench(int argc, char** argv) {
         std::cout.rdbuf(out);
 
         double ms = std::chrono::duration<double, std::milli>(stop - start).count();
-        int64_t nodes = Engine::nodes;
+        int64_t nodes = Engine::nodes + SearchThreads::helperNodes();
         totalNodes += nodes;
         totalMs += ms;
         std::printf("%-16s %5d %-7s %12lld %9.0f %12.0f\n", row.name, row.depth, move.c_str(),
@@ -86,5 +98,7 @@ int runSearchBench(int argc, char** argv) {
     }
     std::printf("Total: %lld nodes, %.0f ms, %.0f nodes/s\n", static_cast<long long>(totalNodes), totalMs,
                 totalNodes / (totalMs / 1000.0));
+    if (threads != 1) std::printf("Threads: %d\n", SearchThreads::count());
+    SearchThreads::resize(1);
     return 0;
 }

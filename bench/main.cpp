@@ -10,12 +10,13 @@
 // tolvik-bench eval       one evaluation per FEN line read from standard input
 // tolvik-bench eval --speed   evaluations per second over those FENs
 // tolvik-bench search     fixed-depth searches: nodes, time, nodes per second, and the node signature
+// tolvik-bench search [--threads N] --movetime MS   the same positions under a clock, nodes of all threads
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "eval") == 0) return runEvalBench(argc - 1, argv + 1);
     if (argc >= 2 && std::strcmp(argv[1], "search") == 0) return runSearchBench(argc - 1, argv + 1);
     if (argc >= 2 && std::strcmp(argv[1], "divide") == 0) return runDivide(argc - 1, argv + 1);
     if (argc >= 2 && std::strcmp(argv[1], "perft") != 0) {
-        std::cerr << "usage: tolvik-bench [perft] | tolvik-bench divide [FEN DEPTH] | tolvik-bench search | tolvik-bench eval [--speed] < fens\n";
+        std::cerr << "usage: tolvik-bench [perft] | tolvik-bench divide [FEN DEPTH] | tolvik-bench search [--threads N] [--movetime MS] | tolvik-bench eval [--speed] < fens\n";
         return 2;
     }
     return runPerftBench(argc - 1, argv + 1);

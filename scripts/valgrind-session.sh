@@ -27,6 +27,8 @@ position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 
 perft 2
 divide 1
 go depth 3
+setoption name Threads value 2
+go depth 5
 setoption name Hash value 16
 isready
 position fen 8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1 moves e2e4 f4e3
@@ -38,6 +40,7 @@ setoption name Hash value x
 perft 99
 go depth x
 ucinewgame
+setoption name Threads value 1
 setoption name Hash value 8
 position fen 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1
 go infinite

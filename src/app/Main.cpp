@@ -5,39 +5,30 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "app/InputQueue.h"
 #include "app/LineReader.h"
+#include "app/Options.h"
+#include "app/Words.h"
 #include "board/Board.h"
 #include "board/Decimal.h"
 #include "record/HistoryWriter.h"
 #include "search/Engine.h"
+#include "search/PrincipalVariation.h"
+#include "search/RepetitionTable.h"
+#include "search/SearchOptions.h"
 #include "search/SearchThreads.h"
 
 Board* Main::Tolvik = nullptr;
 Engine* Main::theSearch = nullptr;
 LineReader* Main::reader = nullptr;
 std::string Main::cmd;
+bool Main::positionRefused = false;
 int (*Main::launchWindow)(int, char**) = nullptr;
 
 namespace {
 
 // GUIs read a pipe: every line goes out at once.
 void say(std::ostream& out, const std::string& text) { out << text << '\n' << std::flush; }
-
-bool startsWith(const std::string& line, const char* prefix) { return line.rfind(prefix, 0) == 0; }
-
-// Blanks and control characters off both ends.
-std::string trim(const std::string& text) {
-    size_t first = 0, last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= ' ') first++;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ') last--;
-    return text.substr(first, last - first);
-}
-
-// The text from a keyword offset on; a line too short to hold it is refused.
-std::string textFrom(const std::string& line, size_t at, const char* what) {
-    if (at > line.size()) throw std::invalid_argument(std::string("no ") + what + " in \"" + line + "\"");
-    return line.substr(at);
-}
 
 int number(const std::string& text, const char* what) {
     try {
@@ -47,9 +38,10 @@ int number(const std::string& text, const char* what) {
     }
 }
 
-// A depth for perft or divide: a number of plies, never negative, never deeper than can be counted.
-int depthOf(const std::string& line, size_t keywordLength, const char* what) {
-    int depth = number(trim(textFrom(line, keywordLength, what)), what);
+// A depth for perft or divide, the one word after the command: a number of plies, never
+// negative, never deeper than can be counted.
+int depthOf(const std::vector<std::string>& words, const char* what) {
+    int depth = number(Words::join(words, 1), what);
     if (depth < 0) throw std::invalid_argument(std::string(what) + " must not be negative");
     if (depth > Main::COUNT_DEPTH_MAX)
         throw std::invalid_argument(std::string(what) + " must be at most " + std::to_string(Main::COUNT_DEPTH_MAX));
@@ -82,10 +74,14 @@ int Main::main(int argc, char** argv) {
     HistoryWriter::setAlgebraicNotes();
     printGreeting(std::cout);
 
-    // The mode prompt: only the exact words count.
+    // The mode prompt: only the exact words count, whatever blanks surround them.
     while (true) {
         if (!reader->readLine(cmd)) return 0;
-        if (cmd == "uci" || cmd == "launch") break;
+        std::vector<std::string> words = Words::split(cmd);
+        if (Words::isOnly(words, "uci") || Words::isOnly(words, "launch")) {
+            cmd = words[0];
+            break;
+        }
     }
     say(std::cout, "plus 7 is " + std::to_string(Global::plus7[4]));
     if (cmd == "uci") uci(std::cout);
@@ -106,40 +102,47 @@ void Main::printGreeting(std::ostream& out) {
 void Main::uci(std::ostream& out) {
     say(out, "id name Tolvik");
     say(out, "id author the Tolvik developers");
-    say(out, "option name Hash type spin default 8 min 8 max 512");
-    say(out, "option name Threads type spin default 1 min 1 max " + std::to_string(SearchThreads::MAX_THREADS));
-    say(out, "option name Selective Search type check default false");
+    Options::announce(out);
     say(out, "uciok");
+
+    // The loop owns the input; a running search reaches it through the engine's input callback.
+    InputQueue queue(*reader, out);
+    InputQueue::current = &queue;
+    Engine::input = &InputQueue::pollCurrent;
     while (true) {
         std::string line;
-        if (!reader->readLine(line)) {
+        if (!queue.next(line)) {
             say(out, "info string end of input");
-            return;
+            break;
         }
-        if (!handleCommand(line, out)) return;
+        if (!handleCommand(line, out) || queue.quitRequested()) break;
     }
+    Engine::input = nullptr;
+    InputQueue::current = nullptr;
 }
 
 bool Main::handleCommand(const std::string& line, std::ostream& out) {
     cmd = line;
-    if (line == "quit") return false;
+    std::vector<std::string> words = Words::split(line);
+    if (Words::isOnly(words, "quit")) return false;
     try {
-        dispatch(line, out);
+        dispatch(words, line, out);
     } catch (const std::exception& e) {
         say(out, "info string " + oneLine(e.what()));
     }
     return true;
 }
 
-void Main::dispatch(const std::string& line, std::ostream& out) {
-    // Command prefixes never overlap, so the first match is the only one.
-    if (line == "isready") say(out, "readyok");
-    else if (startsWith(line, "perft")) perft(line, out);
-    else if (startsWith(line, "divide")) divide(line);
-    else if (startsWith(line, "position")) position(line);
-    else if (startsWith(line, "setoption")) setoption(line, out);
-    else if (startsWith(line, "go")) go(line, out);
-    else if (line == "ucinewgame") {
+void Main::dispatch(const std::vector<std::string>& words, const std::string& line, std::ostream& out) {
+    if (words.empty()) return;
+    const std::string& command = words[0];
+    if (Words::isOnly(words, "isready")) say(out, "readyok");
+    else if (command == "perft") perft(line, out);
+    else if (command == "divide") divide(line);
+    else if (command == "position") position(line);
+    else if (command == "setoption") setoption(line, out);
+    else if (command == "go") go(line, out);
+    else if (Words::isOnly(words, "ucinewgame")) {
         Tolvik->newGame();
         Engine::resetHash();
         SearchThreads::clearHelperTables();
@@ -149,94 +152,68 @@ void Main::dispatch(const std::string& line, std::ostream& out) {
 // ---------------------------------------------------------------- commands
 
 void Main::perft(const std::string& line, std::ostream& out) {
-    int depth = depthOf(line, 5, "perft depth");
+    int depth = depthOf(Words::split(line), "perft depth");
     theSearch->perft = 0;
+    Engine::countStop = false;
     theSearch->Perft(Board::turn, depth);
-    say(out, "Perft value is " + std::to_string(theSearch->perft));
+    if (Engine::countStop) say(out, "info string perft stopped");
+    else say(out, "Perft value is " + std::to_string(theSearch->perft));
 }
 
 void Main::divide(const std::string& line) {
-    theSearch->Divide(depthOf(line, 6, "divide depth"));
+    theSearch->Divide(depthOf(Words::split(line), "divide depth"));
+    if (Engine::countStop) std::cout << "info string divide stopped\n";
     std::cout << std::flush;  // the per-move lines must reach the GUI now
 }
 
 void Main::position(const std::string& line) {
-    size_t movesAt = line.find("moves");
-    bool hasMoves = movesAt != std::string::npos;
-    std::string moves = hasMoves ? line.substr(movesAt + 5) : "";
+    // Until a line is taken, "go" has no position the GUI believes in.
+    positionRefused = true;
+    setUpPosition(Words::split(line));
+    positionRefused = false;
+}
+
+void Main::setUpPosition(const std::vector<std::string>& words) {
+    auto movesAt = std::find(words.begin(), words.end(), "moves");
+    bool hasMoves = movesAt != words.end();
+    size_t movesIndex = static_cast<size_t>(movesAt - words.begin());
+    std::string moves = hasMoves ? Words::join(words, movesIndex + 1) : "";
+    if (words.size() < 2) throw std::invalid_argument("position needs startpos or fen");
 
     // The start position: back to the game's first position, or a new game after a FEN set-up.
-    if (line.find("startpos") != std::string::npos) {
+    if (words[1] == "startpos") {
         Tolvik->undoAll();
         if (!atInitialPosition()) Tolvik->newGame();
+        forgetEarlierGames();
         if (hasMoves) HistoryWriter::acceptMoves(moves);
         return;
     }
 
     // A FEN, checked whole before anything changes: a rejected FEN leaves the position untouched,
     // so a trial set-up followed by a restore proves it before the game is taken back.
-    size_t fenAt = line.find("fen");
-    if (fenAt == std::string::npos) throw std::invalid_argument("position needs startpos or fen");
-    size_t fenStart = fenAt + 4;
-    size_t fenEnd = hasMoves ? (movesAt > 0 ? movesAt - 1 : 0) : line.size();
-    if (fenStart > fenEnd) throw std::invalid_argument("position has no FEN");
-    std::string fen = line.substr(fenStart, fenEnd - fenStart);
-    if (!hasMoves) {
-        Board::acceptFen(fen);
-        return;
-    }
+    if (words[1] != "fen") throw std::invalid_argument("position needs startpos or fen");
+    std::string fen = Words::join(words, 2, movesIndex);
     Board::Snapshot before = Board::snapshot();
     Board::acceptFen(fen);
     Board::restore(before);
     Tolvik->undoAll();
     Board::acceptFen(fen);
-    HistoryWriter::acceptMoves(moves);
+    forgetEarlierGames();
+    if (hasMoves) HistoryWriter::acceptMoves(moves);
 }
 
-void Main::setoption(const std::string& line, std::ostream& out) {
-    if (line.find("Selective Search") != std::string::npos) {
-        Engine::selective = checkOption(line);
-        return;
-    }
-    if (line.find("name Threads") != std::string::npos) {
-        size_t valueAt = line.find("value");
-        if (valueAt == std::string::npos) throw std::invalid_argument("setoption Threads has no value");
-        int threads = std::clamp(number(trim(line.substr(valueAt + 5)), "Threads value"), 1, SearchThreads::MAX_THREADS);
-        SearchThreads::resize(threads);
-        return;
-    }
-    if (line.find("Hash") == std::string::npos) {
-        say(out, "info string option not recognized");
-        return;
-    }
-    int size = hashOption(line);
-
-    // A table that cannot be allocated leaves the old size in force.
-    int oldSlots = Global::HASHSIZE;
-    Global::HASHSIZE = size << HASH_SLOTS_SHIFT;
-    try {
-        Engine::resetHash();
-    } catch (...) {
-        Global::HASHSIZE = oldSlots;
-        Engine::resetHash();
-        throw;
-    }
-    say(out, "info string hashsize is " + std::to_string(size));
+void Main::forgetEarlierGames() {
+    std::fill(Board::repTable->table.begin(), Board::repTable->table.end(), 0);
+    HistoryWriter::history.clear();
 }
+
+void Main::setoption(const std::string& line, std::ostream& out) { Options::set(line, out); }
 
 int Main::hashOption(const std::string& line) {
-    size_t valueAt = line.find("value");
-    if (valueAt == std::string::npos) throw std::invalid_argument("setoption Hash has no value");
-    return std::clamp(number(trim(line.substr(valueAt + 5)), "Hash value"), HASH_MIN, HASH_MAX);
-}
-
-bool Main::checkOption(const std::string& line) {
-    size_t valueAt = line.find("value");
-    if (valueAt == std::string::npos) throw std::invalid_argument("setoption has no value: \"" + line + "\"");
-    std::string value = trim(line.substr(valueAt + 5));
-    if (value == "true") return true;
-    if (value == "false") return false;
-    throw std::invalid_argument("a check option takes true or false: \"" + value + "\"");
+    std::string value;
+    const Options::Option* option = Options::find(line, value);
+    if (option == nullptr || std::string(option->name) != "Hash") throw std::invalid_argument("not the Hash option");
+    return Options::valueOf(*option, value);
 }
 
 // ---------------------------------------------------------------- go
@@ -259,7 +236,7 @@ Main::GoLimits Main::goLimits(const std::string& line, int turn, std::string& co
             return false;
         }
         try {
-            into = parseDecimalInt(text);
+            into = parseDecimalIntSaturated(text);
             return true;
         } catch (const std::invalid_argument&) {
             if (complaint.empty()) complaint = "go " + key + " value is not a number: \"" + text + "\"";
@@ -277,7 +254,8 @@ Main::GoLimits Main::goLimits(const std::string& line, int turn, std::string& co
         else if (word == "nodes") hasNodes = value(word, nodes);
         else if (word == "movestogo" || word == "mate") value(word, ignored);
         else if (word == "infinite") hasInfinite = true;
-        // "ponder", "searchmoves" and its moves, and anything unknown are passed over.
+        else if (word == "ponder") limits.ponder = true;
+        // "searchmoves" and its moves, and anything unknown are passed over.
     }
 
     if (!complaint.empty()) {
@@ -310,17 +288,34 @@ Main::GoLimits Main::goLimits(const std::string& line, int turn, std::string& co
 }
 
 void Main::go(const std::string& line, std::ostream& out) {
+    if (positionRefused) {
+        say(out, "info string no position to search: the last position line was refused");
+        say(out, "bestmove 0000");
+        return;
+    }
     std::string complaint;
     GoLimits limits = goLimits(line, Board::turn, complaint);
     if (!complaint.empty()) say(out, "info string " + oneLine(complaint));
     Engine::nodeLimit = limits.nodes;
+    // Pondering searches without a deadline; "ponderhit" starts the clock this line gives.
+    Engine::pondering = limits.ponder;
+    Engine::ponderTime = limits.infinite ? -1 : limits.time;
+    bool infinite = limits.infinite || limits.ponder;
     std::string best;
     try {
-        best = theSearch->search(limits.infinite, limits.depth, limits.time, limits.soft);
+        best = theSearch->search(infinite, limits.depth, limits.ponder ? PONDER_POLL_TIME : limits.time, limits.soft);
     } catch (...) {
         Engine::nodeLimit = 0;
+        Engine::pondering = false;
         throw;
     }
     Engine::nodeLimit = 0;
-    say(out, "bestmove " + best);
+    Engine::pondering = false;
+    say(out, "bestmove " + best + expectedReply(best));
+}
+
+std::string Main::expectedReply(const std::string& best) {
+    if (!SearchOptions::ponder || best == "(none)") return "";
+    int reply = PrincipalVariation::storedMove();
+    return reply != 0 ? " ponder " + HistoryWriter::moveText(reply) : "";
 }

@@ -2,6 +2,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 class Board;
 class Engine;
@@ -20,8 +21,10 @@ public:
 
     static Board* Tolvik;
     static Engine* theSearch;
-    static LineReader* reader;  // the one standard-input reader; a search polls it for "stop"
+    static LineReader* reader;  // the one standard-input reader, owned by the command loop
     static std::string cmd;     // the command line read last
+    // The last position line was refused: the GUI believes in a position the board does not hold.
+    static bool positionRefused;
     // Opens the board window for "launch" and returns the exit status; set by the program's entry,
     // so the engine itself needs no window toolkit.
     static int (*launchWindow)(int argc, char** argv);
@@ -48,14 +51,22 @@ public:
         int time = 0;      // ms
         int soft = 0;      // ms after which no new iteration starts (selective clock); 0: none
         int nodes = 0;     // 0: no node limit
+        bool ponder = false;
     };
     // The limits of a "go" line with turn to move; complaint names a value that is no number.
     static GoLimits goLimits(const std::string& line, int turn, std::string& complaint);
     // The Hash size a setoption line asks for, kept within the advertised bounds.
     static int hashOption(const std::string& line);
-    // The value of a check option on a setoption line: true or false, anything else refused.
-    static bool checkOption(const std::string& line);
 
 private:
-    static void dispatch(const std::string& line, std::ostream& out);
+    // The time a pondering search is started with: unused, the search has no deadline until
+    // "ponderhit", but it paces the polls as "go infinite" does.
+    static constexpr int PONDER_POLL_TIME = 1000;
+
+    static void dispatch(const std::vector<std::string>& words, const std::string& line, std::ostream& out);
+    static void setUpPosition(const std::vector<std::string>& words);
+    // The repetition table and the game record forget every position before the current set-up.
+    static void forgetEarlierGames();
+    // " ponder MOVE" after the best move when the Ponder option is on and a reply is stored.
+    static std::string expectedReply(const std::string& best);
 };

@@ -914,34 +914,60 @@ int fenCount(const std::string& text, const char* what) {
     }
 }
 
+// The placement field: eight ranks of eight squares each, from rank 8 down, into placement.
+void readPlacement(const std::string& field, int* placement) {
+    int rank = 7, file = 0;
+    for (char c : field) {
+        if (c == '/') {
+            if (file != 8) throw BoardError("FEN rank " + std::to_string(rank + 1) + " does not describe eight squares");
+            if (--rank < 0) throw BoardError("FEN placement has more than eight ranks");
+            file = 0;
+            continue;
+        }
+        int piece = fenPiece(c);
+        int span = piece != -1 ? 1 : (c >= '1' && c <= '8' ? c - '0' : 0);
+        if (span == 0) throw BoardError(std::string("FEN placement holds \"") + c + "\"");
+        if (file + span > 8) throw BoardError("FEN rank " + std::to_string(rank + 1) + " does not describe eight squares");
+        if (piece != -1) placement[rank * 8 + file] = piece;
+        file += span;
+    }
+    if (rank != 0) throw BoardError("FEN placement has fewer than eight ranks");
+    if (file != 8) throw BoardError("FEN rank 1 does not describe eight squares");
+}
+
+// The next field, which may be the last one.
+std::string takeLast(std::string& rest) {
+    size_t at = rest.find(' ');
+    std::string field = rest.substr(0, at);
+    rest.erase(0, at == std::string::npos ? rest.size() : at + 1);
+    return field;
+}
+
+// Runs of blanks and tabs become one blank, with none at either end.
+std::string singleSpaced(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+        if (!blank) out += c;
+        else if (!out.empty() && out.back() != ' ') out += ' ';
+    }
+    if (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
 }  // namespace
 
 void Board::acceptFen(const std::string& fenText) {
     // Parse and check the whole text before the position changes.
-    size_t first = fenText.find_first_not_of(" \t\r\n");
-    size_t last = fenText.find_last_not_of(" \t\r\n");
-    std::string rest = first == std::string::npos ? "" : fenText.substr(first, last - first + 1);
+    std::string rest = singleSpaced(fenText);
 
     int placement[64];
     std::fill(placement, placement + 64, -1);
-    int counter = 63;
-    for (int rank = 0; rank < 8; rank++) {
-        std::string row = rest.find('/') != std::string::npos ? takeUntil(rest, '/', "placement")
-                                                                : takeUntil(rest, ' ', "placement");
-        for (int i = static_cast<int>(row.size()) - 1; i >= 0; i--) {
-            char c = row[i];
-            int piece = fenPiece(c);
-            if (piece != -1) {
-                if (counter < 0) throw BoardError("FEN placement describes more than 64 squares");
-                placement[counter--] = piece;
-            } else if (c >= '1' && c <= '8') {
-                counter -= c - '0';
-            }
-        }
-    }
+    readPlacement(takeUntil(rest, ' ', "placement"), placement);
     if (rest.empty()) throw BoardError("FEN has no side to move");
-    int newTurn = rest[0] == 'w' ? -1 : 1;
-    takeUntil(rest, ' ', "side to move");
+    std::string side = takeUntil(rest, ' ', "side to move");
+    if (side != "w" && side != "b") throw BoardError("FEN side to move is \"" + side + "\", not w or b");
+    int newTurn = side == "w" ? -1 : 1;
     std::string castling = takeUntil(rest, ' ', "castling field");
     int newW = 0, newB = 0;
     for (char c : castling) {
@@ -950,14 +976,19 @@ void Board::acceptFen(const std::string& fenText) {
         else if (c == 'k') newB = 2;
         else if (c == 'q') newB = newB != 0 ? 7 : 3;
     }
-    std::string epField = takeUntil(rest, ' ', "en passant field");
+    // The counts may be left out, as in the four-field form of opening suites.
+    std::string epField = takeLast(rest);
+    if (epField.empty()) throw BoardError("FEN ends inside the en passant field");
     int ep = -1;
-    if (epField.empty() || epField[0] != '-') {
+    if (epField[0] != '-') {
         if (epField.size() == 2 && epField[0] >= 'a' && epField[0] <= 'h' && epField[1] >= '1' && epField[1] <= '8')
             ep = (epField[1] - '1') * 8 + (epField[0] - 'a');
     }
-    int newDraw = fenCount(takeUntil(rest, ' ', "half-move clock"), "half-move clock");
-    int fullMove = fenCount(rest, "full-move number");
+    int newDraw = 0, fullMove = 1;
+    if (!rest.empty()) {
+        newDraw = fenCount(takeLast(rest), "half-move clock");
+        if (!rest.empty()) fullMove = fenCount(rest, "full-move number");
+    }
 
     // Positions the engine cannot play from are refused.
     int kings[2] = {0, 0};

@@ -12,6 +12,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -22,10 +24,14 @@
 #include "gui/FlowLayout.h"
 #include "gui/DragTargets.h"
 #include "gui/MenuAction.h"
+#include "gui/ProgressLine.h"
 #include "gui/TextDropListener.h"
 #include "gui/aLabel.h"
 #include "gui/cPanel.h"
+#include "board/MoveFunctions.h"
+#include "record/GameEnd.h"
 #include "record/HistoryWriter.h"
+#include "record/StandardMove.h"
 #include "search/Engine.h"
 
 const char* const GUI::PIECE_FORMAT = "application/x-tolvik-piece";
@@ -53,6 +59,11 @@ QMenu* GUI::transTable = nullptr;
 QAction *GUI::newGame, *GUI::save, *GUI::load, *GUI::exit, *GUI::undo, *GUI::white, *GUI::black;
 QAction *GUI::ply4, *GUI::ply5, *GUI::ply6, *GUI::ply7, *GUI::second1, *GUI::second2, *GUI::second5, *GUI::second10;
 QAction *GUI::mb8, *GUI::mb16, *GUI::mb32, *GUI::mb64, *GUI::mb128, *GUI::mb256;
+QMenu* GUI::view = nullptr;
+QAction *GUI::replyAutomatically, *GUI::flipBoard, *GUI::showMoves, *GUI::showThinking, *GUI::showCoordinates,
+    *GUI::choosePromotion;
+QAction *GUI::moveNow, *GUI::exportPgn;
+bool GUI::moveNowChosen = false;
 MenuAction* GUI::menuListener = nullptr;
 
 cPanel* GUI::Pos[64];
@@ -62,6 +73,10 @@ aLabel* GUI::moveLabel = nullptr;
 int GUI::theInt = 0;
 std::bitset<64> GUI::legal;
 bool GUI::dragging = false;
+bool GUI::movePlayed = false;
+std::bitset<64> GUI::shownTargets;
+QLabel* GUI::rankLabels[8];
+QLabel* GUI::fileLabels[8];
 
 namespace {
 
@@ -71,6 +86,19 @@ QString dialogFile(QWidget* parent, bool forSaving) {
 }
 
 void quitEventLoop(int status) { QCoreApplication::exit(status); }
+
+int promotionDialog(QWidget* parent, bool) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Promotion"), QStringLiteral("Promote the pawn to:"),
+                    QMessageBox::Cancel, parent);
+    const std::pair<const char*, int> pieces[] = {{"Queen", 5}, {"Rook", 6}, {"Bishop", 7}, {"Knight", 1}};
+    std::vector<std::pair<QAbstractButton*, int>> buttons;
+    for (auto [name, type] : pieces) buttons.emplace_back(box.addButton(name, QMessageBox::AcceptRole), type);
+    box.setDefaultButton(static_cast<QPushButton*>(buttons.front().first));
+    box.exec();
+    for (auto [button, type] : buttons)
+        if (box.clickedButton() == button) return type;
+    return 0;
+}
 
 const char* const IMAGE_FILES[12] = {"rook_white.gif",   "knight_white.gif", "bishop_white.gif", "queen_white.gif",
                                      "king_white.gif",   "pawn_white.gif",   "rook_black.gif",   "knight_black.gif",
@@ -98,6 +126,7 @@ void appendTo(QPlainTextEdit* area, const QString& text) {
 
 QString (*GUI::chooseFile)(QWidget*, bool) = &dialogFile;
 void (*GUI::exitProcess)(int) = &quitEventLoop;
+int (*GUI::askPromotion)(QWidget*, bool) = &promotionDialog;
 
 GUI::GUI() {
     for (int s = 0; s < 64; s++) {
@@ -107,10 +136,15 @@ GUI::GUI() {
     Pieces.assign(64, QPixmap());
     moveLabel = nullptr;
     dragging = false;
+    movePlayed = false;
+    moveNowChosen = false;
     legal.reset();
+    shownTargets.reset();
     buildWindow();
     buildMenus();
     buildSquares();
+    buildCoordinates();
+    placeSquares();
 
     auto* content = theFrame->centralWidget();
     content->layout()->addWidget(thePanel);
@@ -139,6 +173,8 @@ GUI::~GUI() {
         Pos[s] = nullptr;
         theLabel[s] = nullptr;
     }
+    for (int i = 0; i < 8; i++) rankLabels[i] = fileLabels[i] = nullptr;
+    view = nullptr;
     Pieces.clear();
 }
 
@@ -212,7 +248,28 @@ void GUI::buildMenus() {
     mb64 = item(transTable, "64  Megabytes");
     mb128 = item(transTable, "128 Megabytes");
     mb256 = item(transTable, "256 Megabytes");
-    for (QMenu* m : {file, options, difficulty, transTable}) menu->addMenu(m);
+
+    // Everything that changes what the window shows or does is off until the person turns it on.
+    view = new QMenu("View", menu);
+    auto check = [&item](const char* text, QKeySequence keys) {
+        QAction* action = item(view, text);
+        action->setCheckable(true);
+        action->setShortcut(keys);
+        return action;
+    };
+    replyAutomatically = check("Reply Automatically", QKeySequence(Qt::CTRL | Qt::Key_R));
+    flipBoard = check("Flip Board", QKeySequence(Qt::CTRL | Qt::Key_F));
+    showMoves = check("Show Moves", QKeySequence(Qt::CTRL | Qt::Key_M));
+    showThinking = check("Show Thinking", QKeySequence(Qt::CTRL | Qt::Key_T));
+    showCoordinates = check("Show Coordinates", QKeySequence(Qt::CTRL | Qt::Key_K));
+    choosePromotion = check("Choose Promotion", QKeySequence());
+    view->addSeparator();
+    moveNow = item(view, "Move Now");
+    moveNow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Space));
+    moveNow->setEnabled(false);  // only while the computer thinks
+    view->addSeparator();
+    exportPgn = item(view, "Export PGN...");
+    for (QMenu* m : {file, options, difficulty, transTable, view}) menu->addMenu(m);
 }
 
 void GUI::buildSquares() {
@@ -225,10 +282,50 @@ void GUI::buildSquares() {
         Pos[s]->layout()->addWidget(theLabel[s]);
         theLabel[s]->addDragGestureListener(this);
     }
-    // The eighth rank on top: white plays up the board, which is never turned.
+}
+
+void GUI::buildCoordinates() {
+    for (int i = 0; i < 8; i++) {
+        rankLabels[i] = new QLabel();
+        rankLabels[i]->setAlignment(Qt::AlignCenter);
+        rankLabels[i]->setMinimumWidth(COORDINATE_SIZE);
+        fileLabels[i] = new QLabel();
+        fileLabels[i]->setAlignment(Qt::AlignCenter);
+        fileLabels[i]->setMinimumHeight(COORDINATE_SIZE);
+    }
+}
+
+int GUI::screenSquare(int row, int column) {
+    // The eighth rank on top, white playing up the board; flipped, black plays up it.
+    return isOn(flipBoard) ? 8 * row + 7 - column : 56 - 8 * row + column;
+}
+
+void GUI::placeSquares() {
+    // Rank numbers in the first column and file letters under the board; hidden, they take no room.
     auto* grid = static_cast<QGridLayout*>(thePanel->layout());
+    bool coordinates = isOn(showCoordinates);
     for (int r = 0; r < 8; r++)
-        for (int f = 0; f < 8; f++) grid->addWidget(Pos[56 - 8 * r + f], r, f);
+        for (int c = 0; c < 8; c++) {
+            QWidget* square = Pos[screenSquare(r, c)];
+            grid->removeWidget(square);
+            grid->addWidget(square, r, c + 1);
+        }
+    for (int i = 0; i < 8; i++) {
+        grid->removeWidget(rankLabels[i]);
+        grid->addWidget(rankLabels[i], i, 0);
+        rankLabels[i]->setText(QString(QChar('1' + screenSquare(i, 0) / 8)));
+        rankLabels[i]->setVisible(coordinates);
+        grid->removeWidget(fileLabels[i]);
+        grid->addWidget(fileLabels[i], 8, i + 1);
+        fileLabels[i]->setText(QString(QChar('a' + screenSquare(0, i) % 8)));
+        fileLabels[i]->setVisible(coordinates);
+    }
+    // The board takes its new size at once, not at the next pass of the event loop.
+    grid->activate();
+    thePanel->updateGeometry();
+    if (QWidget* content = thePanel->parentWidget(); content != nullptr && content->layout() != nullptr)
+        content->layout()->activate();
+    grid->activate();
 }
 
 // ---------------------------------------------------------------- images
@@ -270,6 +367,44 @@ void GUI::updateBoard() {
             theLabel[s]->setPiece(p);
         }
     }
+    showMarks();
+}
+
+bool GUI::isOn(const QAction* item) { return item != nullptr && item->isChecked(); }
+
+void GUI::showMarks() {
+    bool on = isOn(showMoves);
+    int from = -1, to = -1;
+    if (on && Board::getCount() > Board::setupIndex) {
+        int last = Board::boardMoves[Board::getCount() - 1];
+        from = MoveFunctions::getFrom(last);
+        to = MoveFunctions::getTo(last);
+    }
+    for (int s = 0; s < 64; s++) {
+        if (Pos[s] == nullptr) continue;
+        cPanel::Mark mark = cPanel::Mark::None;
+        if (on && shownTargets[s]) mark = cPanel::Mark::Target;
+        else if (s == from || s == to) mark = cPanel::Mark::LastMove;
+        Pos[s]->setMark(mark);
+    }
+}
+
+void GUI::announceGameEnd() {
+    if (!isOn(showThinking)) return;
+    GameEnd end = GameEnd::now();
+    if (end.over()) printText(end.announcement());
+}
+
+void GUI::showProgress(int depth, int score, int64_t nodes, int move, int64_t elapsedMs) {
+    // Called between iterations, with the board at the position searched.
+    std::string text;
+    try {
+        text = standardMove(move);
+    } catch (const std::exception&) {
+        text = HistoryWriter::getUCIMove(MoveFunctions::getTo(move), MoveFunctions::getFrom(move),
+                                         MoveFunctions::getPiece(move));
+    }
+    printText(progressLine(depth, score, Board::getTurn(), text, nodes, elapsedMs));
 }
 
 std::bitset<64> GUI::convertToBSet(Bitboard bits) { return std::bitset<64>(bits); }
@@ -292,6 +427,14 @@ bool GUI::dragGestureRecognized(aLabel* source) {
     moveLabel = source;
     legal = convertToBSet(dragTargets(theInt));
     dragging = true;
+    movePlayed = false;
+    if (isOn(showMoves)) {
+        // Only the targets the engine would take: a move may not leave the mover's king in check.
+        shownTargets.reset();
+        for (int s = 0; s < 64; s++)
+            if (legal[s] && Engine::isLegal(MoveFunctions::makeMove(s, theInt))) shownTargets.set(s);
+        showMarks();
+    }
     return true;
 }
 
@@ -320,6 +463,10 @@ void GUI::runDrag(aLabel* source) {
 
 void GUI::dragDropEnd(bool dropSuccess) {
     dragging = false;
+    if (shownTargets.any()) {
+        shownTargets.reset();
+        showMarks();
+    }
     if (!dropSuccess) return;
     std::cout << "eval2 black is " << Evaluation2::getEval(1) << '\n'
               << "hash is " << Board::hashValue << '\n'
@@ -328,4 +475,7 @@ void GUI::dragDropEnd(bool dropSuccess) {
               << "genereated hash2 is " << Board::generateHash2() << '\n'
               << "number of white pieces is " << Board::wPieceNo << '\n'
               << "Number of black pieces is " << Board::bPieceNo << std::endl;
+    // The computer answers the person's move at once, unless the move ended the game.
+    if (movePlayed && isOn(replyAutomatically) && !GameEnd::now().over()) MenuAction::computerMove();
+    movePlayed = false;
 }

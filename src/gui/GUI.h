@@ -3,6 +3,7 @@
 #include <QPixmap>
 #include <QString>
 #include <bitset>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ public:
     static const char* const PIECE_FORMAT;
     static constexpr int IMAGE_SIZE = 52;      // the piece images' size in pixels
     static constexpr int SQUARE_SIZE = IMAGE_SIZE + 4;
+    static constexpr int COORDINATE_SIZE = 20;   // width of the rank numbers, height of the file letters
 
     // ---- settings ----
     static int searchDepth;
@@ -60,6 +62,11 @@ public:
     static QAction *newGame, *save, *load, *exit, *undo, *white, *black;
     static QAction *ply4, *ply5, *ply6, *ply7, *second1, *second2, *second5, *second10;
     static QAction *mb8, *mb16, *mb32, *mb64, *mb128, *mb256;
+    // The View menu: check items, all off at start, then the commands.
+    static QMenu* view;
+    static QAction *replyAutomatically, *flipBoard, *showMoves, *showThinking, *showCoordinates, *choosePromotion;
+    static QAction *moveNow, *exportPgn;
+    static bool moveNowChosen;   // "Move Now" was chosen during the search under way
     static MenuAction* menuListener;
 
     // ---- board view ----
@@ -70,12 +77,21 @@ public:
     static int theInt;              // its square: the from-square of the move being dragged
     static std::bitset<64> legal;   // where that piece may be dropped
     static bool dragging;           // a drag that began on the board is under way
+    static bool movePlayed;         // the drop of that drag played its move
+    static std::bitset<64> shownTargets;   // marked as the dragged piece's legal targets
+    // Coordinates beside the board, by screen row (rank numbers) and screen column (file letters).
+    static QLabel* rankLabels[8];
+    static QLabel* fileLabels[8];
 
     // Where Save and Load get their file; an empty name is a cancelled dialog.
     // Tests answer in place of the dialogs.
     static QString (*chooseFile)(QWidget* parent, bool forSaving);
     // How Exit ends the process.
     static void (*exitProcess)(int status);
+    // The piece a pawn reaching the last rank becomes when "Choose Promotion" is on, as a move type
+    // (5 queen, 6 rook, 7 bishop, 1 knight), or 0 when the person takes the move back.
+    // Tests answer in place of the dialog.
+    static int (*askPromotion)(QWidget* parent, bool white);
 
     GUI();
     ~GUI() override;
@@ -93,6 +109,19 @@ public:
 
     void update(Board* subject) override;
 
+    // The item is there and checked.
+    static bool isOn(const QAction* item);
+    // The square shown in the board's cell at the row (0 at the top) and column (0 at the left).
+    static int screenSquare(int row, int column);
+    // Puts the squares and the coordinates into the board's grid as the view is set.
+    static void placeSquares();
+    // Tints the last move's squares and the dragged piece's targets while "Show Moves" is on.
+    static void showMarks();
+    // With "Show Thinking" on, one status line when the game on the board has ended, saying why.
+    static void announceGameEnd();
+    // With "Show Thinking" on, the search reports each iteration here: one status line.
+    static void showProgress(int depth, int score, int64_t nodes, int move, int64_t elapsedMs);
+
     // A drag gesture on the label; true when it picks up a piece and a drag starts.
     bool dragGestureRecognized(aLabel* source);
     // The drag data for the piece being dragged.
@@ -106,4 +135,5 @@ private:
     void buildWindow();
     void buildMenus();
     void buildSquares();
+    void buildCoordinates();
 };

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDate>
+#include <QSysInfo>
 #include <QEventLoop>
 #include <QMainWindow>
 #include <exception>
@@ -12,6 +14,7 @@
 #include "board/Board.h"
 #include "gui/GUI.h"
 #include "record/HistoryWriter.h"
+#include "record/Pgn.h"
 #include "search/Engine.h"
 
 namespace {
@@ -20,36 +23,64 @@ constexpr int UNLIMITED_TIME = 9999999;
 constexpr int UNLIMITED_DEPTH = 49;
 constexpr int SLOTS_PER_MEGABYTE = 32768;
 
-// The window keeps painting while the computer thinks; clicks and keys wait for the search to end.
-void keepPainting() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+// The window keeps painting while the computer thinks and takes the one command that ends the search;
+// every other command and drag is refused until the search is over.
+void keepWindowGoing() {
+    QCoreApplication::processEvents();
+    if (GUI::moveNowChosen) Engine::stop = true;
+}
 
 // Marks a search under way for its whole length, however it ends.
 class Thinking {
 public:
-    Thinking() : previousHook(Engine::pollHook) {
+    Thinking() : previousPoll(Engine::pollHook), previousProgress(Engine::progressHook) {
         GUI::searching = true;
-        Engine::pollHook = &keepPainting;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        GUI::moveNowChosen = false;
+        Engine::pollHook = &keepWindowGoing;
+        if (GUI::isOn(GUI::showThinking)) Engine::progressHook = &GUI::showProgress;
+        GUI::moveNow->setEnabled(true);
+        QApplication::setOverrideCursor(Qt::BusyCursor);
     }
     ~Thinking() {
         QApplication::restoreOverrideCursor();
-        Engine::pollHook = previousHook;
+        GUI::moveNow->setEnabled(false);
+        Engine::progressHook = previousProgress;
+        Engine::pollHook = previousPoll;
+        GUI::moveNowChosen = false;
         GUI::searching = false;
     }
     Thinking(const Thinking&) = delete;
     Thinking& operator=(const Thinking&) = delete;
 
 private:
-    void (*previousHook)();
+    void (*previousPoll)();
+    void (*previousProgress)(int, int, int64_t, int, int64_t);
 };
+
+// The tags of an exported game: the computer's side named after the program, the person's "Player".
+PgnTags exportTags() {
+    PgnTags tags;
+    QString host = QSysInfo::machineHostName();
+    if (!host.isEmpty()) tags.site = host.toStdString();
+    tags.date = QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd")).toStdString();
+    tags.white = GUI::computerPlayer == -1 ? "Tolvik" : "Player";
+    tags.black = GUI::computerPlayer == 1 ? "Tolvik" : "Player";
+    return tags;
+}
 
 }  // namespace
 
 void MenuAction::triggered() { actionPerformed(qobject_cast<QAction*>(sender())); }
 
 void MenuAction::actionPerformed(QAction* source) {
-    // One command at a time: nothing may touch the board while the computer thinks.
-    if (source == nullptr || GUI::searching) return;
+    if (source == nullptr) return;
+    // One command at a time: while the computer thinks only "Move Now" is taken, and a refused
+    // check item keeps the mark it had.
+    if (GUI::searching) {
+        if (source == GUI::moveNow) GUI::moveNowChosen = true;
+        else if (source->isCheckable()) source->setChecked(!source->isChecked());
+        return;
+    }
     try {
         if (source == GUI::undo) takeBack();
         else if (source == GUI::newGame) newGame();
@@ -72,6 +103,10 @@ void MenuAction::actionPerformed(QAction* source) {
         else if (source == GUI::mb64) setHashSize(64);
         else if (source == GUI::mb128) setHashSize(128);
         else if (source == GUI::mb256) setHashSize(256);
+        else if (source == GUI::replyAutomatically) replyAutomatically();
+        else if (source == GUI::flipBoard || source == GUI::showCoordinates) GUI::placeSquares();
+        else if (source == GUI::showMoves) GUI::showMarks();
+        else if (source == GUI::exportPgn) exportGame();
     } catch (const std::exception& e) {
         // An event handler must not throw into the toolkit; the person is told instead.
         GUI::printText(e.what());
@@ -86,6 +121,11 @@ void MenuAction::computerMove() {
         best = GUI::theSearch->search(false, GUI::searchDepth, GUI::searchTime);
     }
     std::cout << "best move is " << best << std::endl;
+    if (best != "(none)") GUI::announceGameEnd();
+}
+
+void MenuAction::replyAutomatically() {
+    if (GUI::isOn(GUI::replyAutomatically)) computerMove();
 }
 
 void MenuAction::takeBack() {
@@ -111,10 +151,22 @@ void MenuAction::saveGame() {
 }
 
 void MenuAction::loadGame() {
-    GUI::Tolvik->newGame();
+    // The game in progress stays unless another one is loaded in its place.
     QString file = GUI::chooseFile(GUI::theFrame, false);
-    std::string failure = Board::callFileRead(file.toStdString());
-    if (!file.isEmpty() && !failure.empty()) GUI::printText(failure);
+    if (file.isEmpty()) return;
+    std::string failure = Board::writer->loadGame(file.toStdString());
+    if (!failure.empty()) GUI::printText(failure);
+    else GUI::announceGameEnd();
+}
+
+void MenuAction::exportGame() {
+    QString file = GUI::chooseFile(GUI::theFrame, true);
+    if (file.isEmpty()) return;
+    try {
+        exportPgn(file.toStdString(), exportTags());
+    } catch (const std::exception& e) {
+        GUI::printText(e.what());
+    }
 }
 
 void MenuAction::setDepth(int plies) {

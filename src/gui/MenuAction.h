@@ -23,6 +23,8 @@ private:
     static void newGame();
     static void saveGame();
     static void loadGame();
+    static void exportGame();
+    static void replyAutomatically();
     static void setDepth(int plies);
     static void setTime(int seconds);
     static void setComputer(int side, const char* text);

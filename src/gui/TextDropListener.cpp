@@ -1,6 +1,7 @@
 #include "gui/TextDropListener.h"
 
 #include <QDropEvent>
+#include <QMainWindow>
 #include <QMimeData>
 #include <cstdint>
 #include <iostream>
@@ -26,6 +27,13 @@ void TextDropListener::drop(QDropEvent* event) {
     // The target sets follow the pieces' movement; the engine decides whether the move is legal.
     int move = MoveFunctions::makeMove(posIndex, GUI::theInt);
     if (!Engine::isLegal(move)) return reject();
+    // A pawn reaching the last rank becomes a queen, or the piece the person chooses.
+    if (MoveFunctions::moveType(move) == 5 && GUI::isOn(GUI::choosePromotion)) {
+        int piece = MoveFunctions::getPiece(move);
+        int type = GUI::askPromotion(GUI::theFrame, piece < 6);
+        if (type != 1 && type != 5 && type != 6 && type != 7) return reject();
+        move = MoveFunctions::makeMove(posIndex, GUI::theInt, piece, MoveFunctions::getCapture(move), type, 0);
+    }
 
     int repetitions;
     try {
@@ -37,6 +45,8 @@ void TextDropListener::drop(QDropEvent* event) {
     event->setDropAction(Qt::MoveAction);
     event->accept();
     std::cout << "plus 7 is " << static_cast<int64_t>(Global::plus7[4]) << std::endl;
+    GUI::movePlayed = true;
     GUI::printText("3 move draw count is " + std::to_string(repetitions));
+    GUI::announceGameEnd();
     GUI::Pos[posIndex]->update();
 }

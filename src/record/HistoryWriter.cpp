@@ -2,16 +2,15 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "board/Board.h"
 #include "board/MoveFunctions.h"
+#include "record/GameLine.h"
 #include "record/MoveText.h"
+#include "record/WholeFile.h"
 #include "search/Engine.h"
 
 Board* HistoryWriter::Tolvik = nullptr;
@@ -109,27 +108,6 @@ int promotionLetter(const std::string& text) {
     }
 }
 
-// All of the text to the file descriptor.
-bool writeAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// The permissions a saved game gets: those of the file it replaces, or the usual ones for a new file.
-mode_t savedMode(const std::string& file) {
-    struct stat old;
-    if (::stat(file.c_str(), &old) == 0) return old.st_mode & 07777;
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
 }  // namespace
 
 HistoryWriter::HistoryWriter(Board* board) {
@@ -160,6 +138,13 @@ std::string HistoryWriter::getUCIMove(int to, int from, int piece) {
     if (to < 0 || to > 63 || from < 0 || from > 63) throw NotationError("a move square outside the board");
     std::string text = boardString[from] + boardString[to];
     if (piece % 6 == 5 && (to < 8 || to / 8 == 7)) text += "q";
+    return text;
+}
+
+std::string HistoryWriter::moveText(int move) {
+    std::string text = getUCIMove(MoveFunctions::getTo(move), MoveFunctions::getFrom(move), MoveFunctions::getPiece(move));
+    int type = MoveFunctions::moveType(move);
+    if (text.size() == 5 && (type == 1 || type >= 5)) text.back() = type == 1 ? 'n' : type == 6 ? 'r' : type == 7 ? 'b' : 'q';
     return text;
 }
 
@@ -370,23 +355,10 @@ void HistoryWriter::historyToFile(const std::string& file) const {
     std::string text = HEADER;
     for (const std::string& entry : history) text += entry;
 
-    // Written beside the file and renamed over it, so a failed save leaves the old file whole.
-    std::string temp = file + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) throw failure(std::strerror(errno));
-    bool written = writeAll(fd, text) && ::fchmod(fd, savedMode(file)) == 0 && ::fsync(fd) == 0;
-    int error = errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (written && ::rename(temp.c_str(), file.c_str()) != 0) {
-        written = false;
-        error = errno;
-    }
-    if (!written) {
-        ::unlink(temp.c_str());
-        throw failure(std::strerror(error));
+    try {
+        writeWholeFile(file, text);
+    } catch (const GameFileError& e) {
+        throw failure(e.what());
     }
 }
 
@@ -409,6 +381,14 @@ std::string HistoryWriter::readHistory(const std::string& file) {
         Tolvik->newGame();
         return "Could not load " + file + ": " + e.what();
     }
+}
+
+std::string HistoryWriter::loadGame(const std::string& file) {
+    GameLine kept = GameLine::current();
+    Tolvik->newGame();
+    std::string failure = readHistory(file);
+    if (!failure.empty()) kept.resume(*Tolvik);
+    return failure;
 }
 
 void HistoryWriter::processLine(const std::string& line) {

@@ -38,6 +38,9 @@ public:
     static void setAlgebraicNotes();
     static int getNumericPosition(const std::string& name);
     static std::string getUCIMove(int to, int from, int piece);
+    // Coordinate text with the letter of the piece a promotion actually chooses: a GUI replays
+    // the text, so an under-promotion announced as a queen would be a different move.
+    static std::string moveText(int move);
     static void acceptMoves(const std::string& moves);
     static std::string removeFrontWhiteSpace(const std::string& text);
     // The move a coordinate token (e2e4, e7e8n) stands for, or NotationError saying why it cannot be played.
@@ -64,6 +67,10 @@ public:
     // Replays the game file; on failure prints "File Initialization Failed", starts a new game and
     // returns one line naming the file and the reason (empty on success).
     std::string readHistory(const std::string& file);
+    // Replays the game file in place of the game in progress. A load that fails prints
+    // "File Initialization Failed", puts the game in progress back as it was and returns one line
+    // naming the file and the reason; only a load that succeeds (empty return) replaces the game.
+    std::string loadGame(const std::string& file);
     // Plays the moves of one line of movetext.
     void processLine(const std::string& line);
     static bool isEmptyLine(const std::string& line);

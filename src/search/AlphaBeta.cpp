@@ -101,6 +101,7 @@ bool Engine::fitsPosition(int side, int move) {
 int Engine::Max(int side, int depth, int alpha, int beta, bool noNullMove, bool extended, bool internalSearch) {
     // ---- node entry: ply, node count, the poll
     if (!internalSearch) thisDepth++;
+    if (thisDepth > selDepth) selDepth = thisDepth;
     hashPrune++;
     nodes++;
     if (hashPrune >= nextTimeCheck && !timeLeft()) stop = true;

@@ -7,17 +7,16 @@
 #include <iostream>
 #include <string>
 
-#include "app/LineReader.h"
-#include "app/Main.h"
 #include "board/Board.h"
 #include "board/MoveFunctions.h"
 #include "eval/Evaluation2.h"
 #include "record/HistoryWriter.h"
 #include "search/Engine.h"
+#include "search/SearchOptions.h"
 #include "search/SearchThreads.h"
 
 bool Engine::infinite = false;
-std::atomic<bool> Engine::stop{false};
+alignas(64) std::atomic<bool> Engine::stop{false};
 TOLVIK_PER_THREAD int Engine::theSide = -1;
 TOLVIK_PER_THREAD int Engine::thisDepth = 0;
 TOLVIK_PER_THREAD int64_t Engine::nextTimeCheck = 0;
@@ -27,13 +26,18 @@ TOLVIK_PER_THREAD int64_t Engine::nodes = 0;
 int64_t Engine::nodeLimit = 0;
 bool Engine::selective = false;
 void (*Engine::pollHook)() = nullptr;
+void (*Engine::progressHook)(int, int, int64_t, int, int64_t) = nullptr;
 TOLVIK_PER_THREAD int Engine::threadId = 0;
+Engine::SearchInput (*Engine::input)(bool) = nullptr;
+TOLVIK_PER_THREAD int Engine::selDepth = 0;
+bool Engine::pondering = false;
+int Engine::ponderTime = 0;
 
 namespace {
 
 constexpr int ROOT_ALPHA = -2147483647 - 1 + 100;  // alpha before the first root move
 constexpr int FULL_WINDOW = -2147483647 - 1 + 101; // lower bound of a root move's full-window search
-constexpr int ROOT_BETA = -FULL_WINDOW;            // root beta of a search without a window
+static_assert(Engine::NO_WINDOW_LOWER == ROOT_ALPHA && Engine::NO_WINDOW_UPPER == -FULL_WINDOW);
 constexpr int BEST_ORDER = 200;                    // a best root move ranks 200 - its index
 constexpr int HISTORY_AGEING = 10;
 constexpr int WIPE_AGE = 7;
@@ -43,7 +47,6 @@ constexpr int MAX_POLL_NODES = 25000;
 constexpr int MIN_POLL_NODES = 64;        // a poll costs a system call: not at every node near the deadline
 constexpr int INFINITE_POLL_NODES = 1000;
 constexpr int HELPER_POLL_NODES = 4096;   // a helper publishes its counts this often
-constexpr int MOVE_OVERHEAD_MS = 50;      // pipe and scheduling latency kept in hand on the clock
 
 // Selective mode only.
 constexpr int ASPIRATION_DEPTH = 5;        // iterations from this depth search a window first
@@ -63,10 +66,8 @@ constexpr int ITERATION_GROWTH = 2;        // the next iteration takes about thi
 // iterations instead of all repeating the searching thread's.
 constexpr int SKIP_SIZE[] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
 constexpr int SKIP_PHASE[] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 6, 7};
-bool skipDepths = true;
 
 bool skipsDepth(int id, int depth) {
-    if (!skipDepths) return false;
     int i = (id - 1) % 20;
     return ((depth + SKIP_PHASE[i]) / SKIP_SIZE[i]) % 2 != 0;
 }
@@ -78,43 +79,28 @@ int64_t now() {
 
 void say(const std::string& line) { std::cout << line << '\n' << std::flush; }
 
-// Coordinate text with the promotion letter of the piece actually chosen: a GUI replays the
-// text, so an under-promotion announced as a queen would be a different move.
-std::string moveText(int move) {
-    std::string text = HistoryWriter::getUCIMove(MoveFunctions::getTo(move), MoveFunctions::getFrom(move),
-                                                 MoveFunctions::getPiece(move));
-    int type = MoveFunctions::moveType(move);
-    if (text.size() == 5 && (type == 1 || type >= 5)) text.back() = type == 1 ? 'n' : type == 6 ? 'r' : type == 7 ? 'b' : 'q';
-    return text;
-}
+std::string moveText(int move) { return HistoryWriter::moveText(move); }
 
 std::string infoLine(int depth, int score, int64_t nodes, const std::string& move) {
-    std::string text = "info depth " + std::to_string(depth);
-    if (score > 10000) text += " score mate " + std::to_string((Engine::MATE - score + 1) / 2);
-    else if (score < -10000) text += " score mate " + std::to_string((-Engine::MATE - score) / 2);
-    else text += " score cp " + std::to_string(score);
-    return text + " nodes " + std::to_string(nodes) + " pv " + move;
-}
-
-// A line read while searching: true when it ends the search. "isready" must be answered at once,
-// and "quit" ends the process without waiting for the search.
-bool stopsSearch(const std::string& line) {
-    if (line == "stop") return true;
-    if (line == "isready") say("readyok");
-    if (line == "quit") {
-        std::cout << std::flush;
-        std::exit(0);
-    }
-    return false;
+    return "info depth " + std::to_string(depth) + Engine::scoreText(score) + " nodes " + std::to_string(nodes) +
+           " pv " + move;
 }
 
 }  // namespace
+
+std::string Engine::scoreText(int score) {
+    if (score > 10000) return " score mate " + std::to_string((MATE - score + 1) / 2);
+    if (score < -10000) return " score mate " + std::to_string((-MATE - score) / 2);
+    return " score cp " + std::to_string(score);
+}
+
+int64_t Engine::elapsed() const { return now() - mills1; }
 
 namespace {
 
 // Never plan more than the clock can pay with latency to spare, nor most of what is left.
 int64_t clockCap(int left) {
-    return std::max<int64_t>(std::min<int64_t>(left - MOVE_OVERHEAD_MS, int64_t(left) * 3 / 4), left / 4);
+    return std::max<int64_t>(std::min<int64_t>(left - SearchOptions::moveOverhead, int64_t(left) * 3 / 4), left / 4);
 }
 
 }  // namespace
@@ -145,13 +131,14 @@ bool Engine::timeLeft() {
         return !stop;
     }
     if (pollHook != nullptr) pollHook();
-    if (Main::reader != nullptr && Main::reader->ready()) {
-        std::string line;
-        if (Main::reader->readLine(line)) {
-            if (stopsSearch(line)) return false;
-        } else if (infinite) {
-            return false;  // the input has ended: no "stop" can come
-        }
+    // Once stopped, the nodes still unwinding must not read on: the lines after "stop" belong
+    // to the command loop.
+    if (stop) return false;
+    if (input != nullptr) {
+        SearchInput news = input(false);
+        if (news == SearchInput::Stop) return false;
+        if (news == SearchInput::PonderHit) ponderHit();
+        if (news == SearchInput::Ended && infinite) return false;  // no "stop" can come
     }
     int64_t allNodes = nodes + SearchThreads::helperNodes();
     if (nodeLimit > 0 && allNodes >= nodeLimit) return false;
@@ -170,6 +157,14 @@ bool Engine::timeLeft() {
     return true;
 }
 
+void Engine::ponderHit() {
+    if (!pondering) return;
+    pondering = false;
+    if (ponderTime < 0) return;  // "go ponder infinite" goes on until "stop"
+    infinite = false;
+    mills2 = mills1 + ponderTime;
+}
+
 int Engine::rootMoves(int* list) {
     int n;
     if (inCheck(theSide)) {
@@ -186,7 +181,8 @@ int Engine::rootMoves(int* list) {
     return n;
 }
 
-int Engine::searchRoot(int* list, int n, int d, int& bestMove, int& bestScore, int lower, int upper) {
+int Engine::searchRoot(int* list, int n, int d, int& bestMove, int& bestScore, const int* excluded, int excludedCount,
+                       int lower, int upper) {
     theSide = Board::getTurn();
     thisDepth = 0;
     int alpha = lower;
@@ -194,6 +190,8 @@ int Engine::searchRoot(int* list, int n, int d, int& bestMove, int& bestScore, i
     bool firstFound = false;
     for (int i = n - 1; i >= 0; i--) {
         int m = list[i];
+        if (std::any_of(excluded, excluded + excludedCount, [m](int e) { return ((e ^ m) & MoveFunctions::MOVE_MASK) == 0; }))
+            continue;
         int reps = Tolvik->makeMove(m, false, true);
         if (inCheck(theSide)) {
             list[i] = MoveFunctions::setValue(m, 0);
@@ -261,7 +259,7 @@ void Engine::helperSearch(int depth, int id) {
     int bestMove = 0, bestScore = 0;
     for (int d = 2; d <= std::max(depth, 2) && !stop; d++) {
         if (skipsDepth(id, d)) continue;
-        searchRoot(list, n, d, bestMove, bestScore, ROOT_ALPHA, ROOT_BETA);
+        searchRoot(list, n, d, bestMove, bestScore);
         std::sort(list, list + n);
     }
 }
@@ -283,6 +281,7 @@ std::string Engine::search(bool inf, int depth, int time, int softTime) {
     prune = 0;
     hashPrune = 0;
     nodes = 0;
+    selDepth = 0;
 
     int list[MOVE_LIST_SIZE];
     int n = rootMoves(list);
@@ -302,50 +301,61 @@ std::string Engine::search(bool inf, int depth, int time, int softTime) {
     } stopHelpers;
     int bestMove = 0, bestScore = 0;
     depth = std::max(depth, 2);
+    RootLines lines;
     int lastMove = 0, lastScore = 0;
     for (int d = 2; d <= depth && !(stop && bestMove != 0); d++) {
         int64_t iterationStart = now();
-        // Aspiration (selective): a narrow window around the last score, widened on the side that
-        // fails until the score falls inside it.
-        int lower = ROOT_ALPHA, upper = ROOT_BETA;
-        int delta = ASPIRATION_WINDOW;
-        bool window = selective && d >= ASPIRATION_DEPTH && std::abs(bestScore) < MATE_BOUND;
-        if (window) {
-            lower = bestScore - delta;
-            upper = bestScore + delta;
+        if (SearchOptions::multiPv > 1) {
+            searchLines(list, n, d, lines, bestMove, bestScore);
+        } else {
+            // Aspiration (selective): a narrow window around the last score, widened on the side
+            // that fails until the score falls inside it.
+            int lower = NO_WINDOW_LOWER, upper = NO_WINDOW_UPPER;
+            int delta = ASPIRATION_WINDOW;
+            bool window = selective && d >= ASPIRATION_DEPTH && std::abs(bestScore) < MATE_BOUND;
+            if (window) {
+                lower = bestScore - delta;
+                upper = bestScore + delta;
+            }
+            while (true) {
+                int score = searchRoot(list, n, d, bestMove, bestScore, nullptr, 0, lower, upper);
+                if (stop || !window || (score > lower && score < upper)) break;
+                delta *= 2;
+                if (score <= lower) lower = delta >= ASPIRATION_FULL ? NO_WINDOW_LOWER : std::max(score - delta, NO_WINDOW_LOWER);
+                else upper = delta >= ASPIRATION_FULL ? NO_WINDOW_UPPER : std::min(score + delta, NO_WINDOW_UPPER);
+                std::sort(list, list + n);
+            }
+            int shown = stop ? d - 1 : d;
+            say(SearchOptions::fullInfo() ? fullInfoLine(shown, 0, bestScore, bestMove)
+                                          : infoLine(shown, bestScore, prune + SearchThreads::helperPrune(), moveText(bestMove)));
         }
-        while (true) {
-            int score = searchRoot(list, n, d, bestMove, bestScore, lower, upper);
-            if (stop || !window) break;
-            if (score > lower && score < upper) break;
-            delta *= 2;
-            if (score <= lower) lower = delta >= ASPIRATION_FULL ? ROOT_ALPHA : std::max(score - delta, ROOT_ALPHA);
-            else upper = delta >= ASPIRATION_FULL ? ROOT_BETA : std::min(score + delta, ROOT_BETA);
-            std::sort(list, list + n);
-        }
-        say(infoLine(stop ? d - 1 : d, bestScore, prune + SearchThreads::helperPrune(), moveText(bestMove)));
+        if (progressHook != nullptr)
+            progressHook(stop ? d - 1 : d, bestScore, prune + SearchThreads::helperPrune(), bestMove, now() - mills1);
         std::sort(list, list + n);
 
         // Soft clock (selective): no new iteration after the planned time, longer when the best move
         // just changed or the score fell, none that cannot finish before the hard limit, and only one
-        // with a single legal move.
-        if (softTime > 0 && !stop) {
-            int64_t t = now(), spent = t - mills1;
+        // with a single legal move. Not while pondering: "ponderhit" starts the clock.
+        if (softTime > 0 && !infinite && !stop) {
+            int64_t t = now(), spent = t - mills1, hard = mills2 - mills1;
             int percent = 100;
             if (d > 2 && ((bestMove ^ lastMove) & MoveFunctions::MOVE_MASK) != 0) percent += UNSTABLE_PERCENT;
             if (d > 2 && bestScore <= lastScore - SCORE_FALL) percent += FALL_PERCENT;
-            int64_t planned = std::min<int64_t>(int64_t(softTime) * percent / 100, time);
-            if (spent >= planned || spent + (t - iterationStart) * ITERATION_GROWTH > time || legalMoves == 1) break;
+            int64_t planned = std::min<int64_t>(int64_t(softTime) * percent / 100, hard);
+            if (spent >= planned || spent + (t - iterationStart) * ITERATION_GROWTH > hard || legalMoves == 1) break;
         }
         lastMove = bestMove;
         lastScore = bestScore;
     }
 
-    // ---- "go infinite" answers only after "stop", even when the depth limit came first
-    if (infinite && !stop && Main::reader != nullptr) {
-        std::string line;
-        while (Main::reader->readLine(line) && !stopsSearch(line)) {
-        }
+    // ---- "go infinite" and "go ponder" answer only after "stop" (or "ponderhit"), even when the
+    // depth limit came first
+    if (infinite && !stop && input != nullptr) {
+        SearchInput news;
+        do {
+            news = input(true);
+            if (news == SearchInput::PonderHit) ponderHit();
+        } while (news == SearchInput::None || (news == SearchInput::PonderHit && infinite));
     }
 
     SearchThreads::finish();

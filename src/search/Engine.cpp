@@ -21,6 +21,7 @@ TOLVIK_PER_THREAD int Engine::Hist2[64][64];
 TOLVIK_PER_THREAD int Engine::Hist[64][64];
 TOLVIK_PER_THREAD int Engine::killerMoves[MAX_PLY][2];
 TOLVIK_PER_THREAD int Engine::moveOrder[MOVE_LIST_SIZE];
+bool Engine::countStop = false;
 
 Engine::Engine(Board* board) {
     if (board == nullptr) throw std::invalid_argument("the engine needs a board");
@@ -566,6 +567,21 @@ int Engine::getNodeMoves(int side, bool check, int* moves) {
     return getMoves(side, moves, getCaptures(side, moves, LOWEST_THRESHOLD));
 }
 
+namespace {
+
+constexpr int COUNT_POLL_NODES = 4096;  // interior perft nodes between looks at the input
+int countPollDue = COUNT_POLL_NODES;
+
+// A running count looks at the input now and then; "stop" or "quit" ends it.
+bool countMustStop() {
+    if (Engine::countStop || --countPollDue > 0) return Engine::countStop;
+    countPollDue = COUNT_POLL_NODES;
+    if (Engine::input != nullptr && Engine::input(false) == Engine::SearchInput::Stop) Engine::countStop = true;
+    return Engine::countStop;
+}
+
+}  // namespace
+
 void Engine::Perft(int side, int depth) {
     SideView v(side);
     bool check = kingAttacked(v);
@@ -578,9 +594,10 @@ void Engine::Perft(int side, int depth) {
         perft += countLegalMoves(v, check);
         return;
     }
+    if (countMustStop()) return;
     int moves[MOVE_LIST_SIZE];
     int n = getNodeMoves(side, check, moves);
-    for (int i = n - 1; i >= 0; i--) {
+    for (int i = n - 1; i >= 0 && !countStop; i--) {
         Tolvik->makeMove(moves[i], false, false);
         if (!check && kingAttacked(SideView(side))) {
             Tolvik->unMake(moves[i], false, false);
@@ -592,6 +609,7 @@ void Engine::Perft(int side, int depth) {
 }
 
 void Engine::Divide(int depth) {
+    countStop = false;
     int side = Board::turn;
     bool check = kingAttacked(SideView(side));
     int moves[MOVE_LIST_SIZE];
@@ -606,9 +624,8 @@ void Engine::Divide(int depth) {
         }
         Perft(-side, depth - 1);
         Tolvik->unMake(move, false, false);
+        if (countStop) return;  // a count cut short is no count
 
-        std::cout << HistoryWriter::getUCIMove(MoveFunctions::getTo(move), MoveFunctions::getFrom(move),
-                                               MoveFunctions::getPiece(move))
-                  << ' ' << perft << '\n' << std::flush;
+        std::cout << HistoryWriter::moveText(move) << ' ' << perft << '\n' << std::flush;
     }
 }

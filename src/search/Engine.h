@@ -8,6 +8,7 @@
 #include "board/Global.h"
 #include "board/PerThread.h"
 #include "hash/TransTable.h"
+#include "search/SearchOptions.h"
 
 class Board;
 
@@ -87,6 +88,17 @@ public:
     static bool selective;
     // Called at every poll of a running search; the window keeps painting through it.
     static void (*pollHook)();
+    // What the owner of the input tells a running search or count.
+    enum class SearchInput { None, Stop, PonderHit, Ended };
+    // The owner of the input, polled by a running search (wait: block until there is news);
+    // none in the window, whose searches read no console.
+    static SearchInput (*input)(bool wait);
+    static TOLVIK_PER_THREAD int selDepth;      // deepest ply this thread's search has entered
+    static bool pondering;                      // "go ponder": no deadline until "ponderhit"
+    static int ponderTime;                      // ms "ponderhit" grants from the search's start; -1: none
+    // Called after each iteration's info line: its depth, score (side to move's view), nodes,
+    // best move and the milliseconds since the search began; the window shows the progress.
+    static void (*progressHook)(int depth, int score, int64_t nodes, int move, int64_t elapsedMs);
     // 0 for the thread that runs the search and talks to the GUI, 1.. for its helpers.
     static TOLVIK_PER_THREAD int threadId;
 
@@ -96,6 +108,24 @@ public:
     std::string search(bool infinite, int depth, int time, int softTime = 0);
     // The poll: false when the search must stop.
     bool timeLeft();
+    // The move the search expected was played: the clock of its "go" line takes over.
+    void ponderHit();
+    // The best root lines of the last finished iteration, best first.
+    struct RootLines {
+        int move[SearchOptions::MULTI_PV_MAX] = {};
+        int score[SearchOptions::MULTI_PV_MAX] = {};
+        int count = 0;
+    };
+    // An iteration of several lines: each line searches the root moves the earlier ones left, and
+    // one info line per line is printed, best first. bestMove is the first line's move.
+    void searchLines(int* list, int n, int d, RootLines& lines, int& bestMove, int& bestScore);
+    // An info line with seldepth, time, speed, table use and the variation walked from move;
+    // line 0 carries no "multipv".
+    std::string fullInfoLine(int depth, int line, int score, int move) const;
+    // " score cp N" or " score mate N".
+    static std::string scoreText(int score);
+    // Milliseconds since the search began.
+    int64_t elapsed() const;
     // Milliseconds to spend on a move with left ms on the clock and inc ms added per move.
     static int clockBudget(int left, int inc);
     // The selective clock: the time after which no new iteration starts, and the time a search
@@ -106,10 +136,14 @@ public:
     static bool fitsPosition(int side, int move);
     // The root list of the side to move (theSide), best-looking move last; clears the first killers.
     static int rootMoves(int* list);
-    // One iteration at depth d over the root list with root window lower..upper (a move reaching
-    // upper ends it); the best move and its score carry over between iterations, and the list is
-    // left scored for the next one. Returns the best score, a bound when outside the window.
-    int searchRoot(int* list, int n, int d, int& bestMove, int& bestScore, int lower, int upper);
+    // One iteration at depth d over the root list, the excluded moves left out, with root window
+    // lower..upper (a move reaching upper ends it); the best move and its score carry over between
+    // iterations (the first move searched sets them when bestMove is 0), and the list is left scored
+    // for the next one. Returns the best score, a bound when it falls outside the window.
+    static constexpr int NO_WINDOW_LOWER = -2147483647 - 1 + 100;
+    static constexpr int NO_WINDOW_UPPER = 2147483647 - 100;
+    int searchRoot(int* list, int n, int d, int& bestMove, int& bestScore, const int* excluded = nullptr,
+                   int excludedCount = 0, int lower = NO_WINDOW_LOWER, int upper = NO_WINDOW_UPPER);
     // This thread's history aged for a new search, its caches and history emptied at the wipe age.
     void newSearchTables();
     // Empties this thread's pawn and evaluation caches and its history.
@@ -127,6 +161,9 @@ public:
     void Perft(int side, int depth);
     // Prints one "e2e4 N" line per legal move of the side to move.
     void Divide(int depth);
+    // Set when the input said stop during Perft or Divide, which then end early; cleared by
+    // Divide and by whoever starts a Perft that may be stopped.
+    static bool countStop;
 
     int64_t perft = 0;
 };

@@ -4,6 +4,8 @@
 #include <sstream>
 
 #include "app/Main.h"
+#include "app/Options.h"
+#include "search/SearchOptions.h"
 #include "board/Board.h"
 #include "record/HistoryWriter.h"
 #include "search/Engine.h"
@@ -19,6 +21,7 @@ protected:
         static Engine engine(&testBoard());
         Main::Tolvik = &testBoard();
         Main::theSearch = &engine;
+        Main::positionRefused = false;
         testBoard().newGame();
     }
     void TearDown() override {
@@ -84,6 +87,157 @@ TEST_F(Commands, RepliesAndSilence) {
     EXPECT_EQ(out.str(), "");
 }
 
+// Any run of blanks and tabs separates words: the same commands, however spaced.
+TEST_F(Commands, WordsAreSeparatedByAnyBlanks) {
+    for (const char* line : {"isready ", " isready", "isready\t", "\t isready \t", "isready\r"})
+        EXPECT_EQ(run(line), "readyok\n") << '"' << line << '"';
+    for (const char* line : {" quit", "quit ", "\tquit"}) {
+        std::ostringstream out;
+        EXPECT_FALSE(Main::handleCommand(line, out)) << line;
+    }
+    struct Case {
+        const char* line;
+        const char* fen;
+    } cases[] = {
+        {"position startpos moves e2e4\te7e5", AFTER_E4_E5},
+        {"  position\tstartpos   moves  e2e4 \t e7e5  ", AFTER_E4_E5},
+        {"position fen 8/8/4k3/8/8/4K3/4P3/8\tw - -  3 40", ENDGAME},
+        {"position\tfen  8/8/4k3/8/8/4K3/4P3/8 w - - 3 40\tmoves\te3d4", "8/8/4k3/8/3K4/8/4P3/8 b - - 4 40"},
+        // The four-field form of opening suites.
+        {"position fen rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6", AFTER_E4_E5},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(c.line), "") << c.line;
+        expectPosition(c.fen);
+    }
+    EXPECT_EQ(run("position startpos"), "");
+    EXPECT_EQ(run("perft\t 2"), "Perft value is 400\n");
+    EXPECT_EQ(run("setoption  name\tHash value\t16 "), "info string hashsize is 16\n");
+}
+
+// Every position line sets up its own game alone: no earlier position is in the repetition
+// table or the record, whatever came before it.
+TEST_F(Commands, PositionLinesForgetEarlierGames) {
+    const char* before[] = {
+        "position startpos moves d2d4 g8f6 g1f3 f6g8 f3g1 g8f6 g1f3 f6g8 f3g1",
+        "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 moves g1f3 g8f6 f3g1 f6g8",
+        "position fen 8/8/4k3/8/8/4K3/4P3/8 w - - 3 40 moves e3d3",
+    };
+    struct After {
+        const char* line;
+        const char* move;  // one move of its own game
+    } after[] = {
+        {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "g1f3"},
+        {"position fen 8/8/4k3/8/8/4K3/4P3/8 w - - 3 40", "e3f3"},
+        {"position startpos", "g1f3"},
+    };
+    for (const char* first : before) {
+        for (const auto& [second, move] : after) {
+            EXPECT_EQ(run(first), "") << first;
+            EXPECT_EQ(run(second), "") << second;
+            EXPECT_EQ(Board::repTable->table, std::vector<int>(Global::REPSIZE, 0)) << first << " / " << second;
+            EXPECT_TRUE(HistoryWriter::history.empty()) << first << " / " << second;
+            // The line's own moves are its game.
+            EXPECT_EQ(run(std::string(second) + " moves " + move), "");
+            EXPECT_EQ(HistoryWriter::history.size(), 1u) << second;
+            EXPECT_EQ(std::count_if(Board::repTable->table.begin(), Board::repTable->table.end(),
+                                    [](int key) { return key != 0; }), 1) << second;
+        }
+    }
+}
+
+// Until a position line is taken, "go" searches nothing and says why.
+TEST_F(Commands, GoAfterARefusedPositionAnswersNoMove) {
+    for (const char* bad : {"position fen rnbqkbnr/pppppppp/8/8/4P2/8/PPPP1PPP/RNBQKBNR w KQkq - 0 1",
+                            "position startpos moves e2e4 e7e5 e1e1", "position", "position fen"}) {
+        EXPECT_EQ(run("position startpos moves e2e4"), "");
+        EXPECT_EQ(run(bad).rfind("info string ", 0), 0u) << bad;
+        State held = state();
+        std::string reply = run("go depth 3");
+        EXPECT_EQ(reply.rfind("info string ", 0), 0u) << bad << ": " << reply;
+        EXPECT_EQ(reply.substr(reply.find('\n') + 1), "bestmove 0000\n") << bad;
+        EXPECT_TRUE(held == state()) << bad;
+        EXPECT_EQ(run("setoption name Hash value 8"), "info string hashsize is 8\n");  // other lines still work
+        EXPECT_EQ(run("go depth 2"), reply);
+    }
+    EXPECT_EQ(run("position startpos"), "");
+    EXPECT_FALSE(Main::positionRefused);
+}
+
+TEST_F(Commands, OptionLinesFindTheirRow) {
+    struct Case {
+        const char* line;
+        const char* option;  // nullptr: no row
+        const char* value;
+    } cases[] = {
+        {"setoption name Ponder value true", "Ponder", "true"},
+        {"setoption name ponder value TRUE", "Ponder", "TRUE"},
+        {"setoption NAME multipv VALUE 3", "MultiPV", "3"},
+        {"setoption Name uci_analysemode Value false", "UCI_AnalyseMode", "false"},
+        {"setoption name clear hash", "Clear Hash", ""},
+        {"setoption name Clear\t  Hash", "Clear Hash", ""},
+        {"setoption name MOVE OVERHEAD value 100", "Move Overhead", "100"},
+        {"setoption name Threads value 2", "Threads", "2"},
+        {"setoption name Contempt value 2", nullptr, "2"},
+        {"setoption name Clear value Hash", nullptr, "Hash"},
+    };
+    for (const Case& c : cases) {
+        std::string value;
+        const Options::Option* row = Options::find(c.line, value);
+        if (c.option == nullptr) EXPECT_EQ(row, nullptr) << c.line;
+        else if (row == nullptr) ADD_FAILURE() << c.line;
+        else EXPECT_STREQ(row->name, c.option) << c.line;
+        EXPECT_EQ(value, c.value) << c.line;
+    }
+    // Values as the row's type reads them: spins within their bounds, checks true or false.
+    struct Setting {
+        const char* line;
+        int multiPv, overhead;
+        bool ponder, analyse;
+    } settings[] = {
+        {"setoption name MultiPV value 3", 3, 50, false, false},
+        {"setoption name MultiPV value 0", 1, 50, false, false},
+        {"setoption name MultiPV value 99999999999", SearchOptions::MULTI_PV_MAX, 50, false, false},
+        {"setoption name MultiPV value 1", 1, 50, false, false},
+        {"setoption name Move Overhead value 6000", 1, 5000, false, false},
+        {"setoption name Move Overhead value -1", 1, 0, false, false},
+        {"setoption name Ponder value true", 1, 0, true, false},
+        {"setoption name UCI_AnalyseMode value True", 1, 0, true, true},
+        {"setoption name Ponder value false", 1, 0, false, true},
+    };
+    for (const Setting& c : settings) {
+        EXPECT_EQ(run(c.line), "") << c.line;
+        EXPECT_EQ(SearchOptions::multiPv, c.multiPv) << c.line;
+        EXPECT_EQ(SearchOptions::moveOverhead, c.overhead) << c.line;
+        EXPECT_EQ(SearchOptions::ponder, c.ponder) << c.line;
+        EXPECT_EQ(SearchOptions::analyseMode, c.analyse) << c.line;
+    }
+    for (const char* bad : {"setoption name Ponder value yes", "setoption name Ponder", "setoption name MultiPV value x",
+                            "setoption name MultiPV", "setoption value 3"}) {
+        std::string reply = run(bad);
+        EXPECT_EQ(reply.rfind("info string ", 0), 0u) << bad;
+        EXPECT_EQ(std::count(reply.begin(), reply.end(), '\n'), 1) << reply;
+        EXPECT_EQ(SearchOptions::multiPv, 1) << bad;
+        EXPECT_FALSE(SearchOptions::ponder) << bad;
+    }
+    for (const char* line : {"setoption name UCI_AnalyseMode value false", "setoption name Move Overhead value 50"})
+        EXPECT_EQ(run(line), "");
+}
+
+// Clear Hash empties the tables and the history as a new game does, and keeps the position.
+TEST_F(Commands, ClearHashKeepsThePosition) {
+    EXPECT_EQ(run("position startpos moves e2e4 e7e5"), "");
+    Main::theSearch->search(false, 5, 9999999);
+    EXPECT_EQ(run("position startpos moves e2e4 e7e5"), "");
+    State held = state();
+    EXPECT_EQ(run("setoption name Clear Hash"), "");
+    EXPECT_TRUE(held == state());
+    const int* table = Engine::HashTable->Table.get();
+    EXPECT_TRUE(std::all_of(table, table + static_cast<size_t>(Engine::HashTable->size) * 8, [](int w) { return w == 0; }));
+    EXPECT_TRUE(std::all_of(&Engine::Hist[0][0], &Engine::Hist[0][0] + 64 * 64, [](int h) { return h == 0; }));
+    EXPECT_TRUE(std::all_of(&Engine::Hist2[0][0], &Engine::Hist2[0][0] + 64 * 64, [](int h) { return h == 0; }));
+}
+
 TEST_F(Commands, PositionStartposAndMoves) {
     EXPECT_EQ(run("position startpos moves e2e4 e7e5"), "");
     expectPosition(AFTER_E4_E5);
@@ -123,7 +277,9 @@ TEST_F(Commands, BadPositionLinesChangeNothing) {
         "position fen 8/8/8 w - - 0 1",
         "position fen 8/8/8 w - - 0 1 moves e2e4",
         "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - x 1 moves e2e4",
-        "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+        "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq",
+        "position fen rnbqkbnr/pppppppp/8/8/4P2/8/PPPP1PPP/RNBQKBNR w KQkq - 0 1",  // a rank of seven squares
+        "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq - 0 1",
         "position fen k7/8/8/8/8/8/8/R6K w - - 0 1 moves a1a2",  // the side not to move is in check
         "position fen k7/8/8/8/8/8/8/R6K w - - 0 1",
         "position fen 8/8/8/8/8/8/8/7K w - - 0 1 moves",         // no black king
@@ -175,7 +331,10 @@ TEST_F(Commands, HashOption) {
         int size;
     } cases[] = {{"setoption name Hash value 32", 32}, {"setoption name Hash value 1", 8},
                  {"setoption name Hash value -5", 8},  {"setoption name Hash value 100000", 512},
-                 {"setoption name Hash value 512", 512}, {"setoption name Hash value  64 ", 64}};
+                 {"setoption name Hash value 512", 512}, {"setoption name Hash value  64 ", 64},
+                 // Names and the words name and value in any case; too large a number is the largest.
+                 {"setoption name hash value 16", 16}, {"setoption NAME HASH VALUE 24", 24},
+                 {"setoption\tname  Hash\tvalue\t40", 40}, {"setoption name Hash value 99999999999", 512}};
     for (const Case& c : cases) EXPECT_EQ(Main::hashOption(c.line), c.size) << c.line;
 
     EXPECT_EQ(run("setoption name Hash value 16"), "info string hashsize is 16\n");
@@ -183,7 +342,7 @@ TEST_F(Commands, HashOption) {
     EXPECT_EQ(run("setoption name Hash value 2"), "info string hashsize is 8\n");
     EXPECT_EQ(Global::HASHSIZE, 8 << 15);
     const char* bad[] = {"setoption name Hash", "setoption name Hash value", "setoption name Hash value 1x",
-                         "setoption name Hash value 99999999999"};
+                         "setoption name Hash value 1 2"};
     for (const char* line : bad) {
         EXPECT_EQ(run(line).rfind("info string ", 0), 0u) << line;
         EXPECT_EQ(Global::HASHSIZE, 8 << 15) << line;

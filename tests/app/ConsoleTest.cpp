@@ -41,11 +41,16 @@ const std::vector<std::string> IDENTIFICATION = {
     "id author the Tolvik developers",
     "option name Hash type spin default 8 min 8 max 512",
     "option name Threads type spin default 1 min 1 max 64",
+    "option name Ponder type check default false",
+    "option name MultiPV type spin default 1 min 1 max 64",
+    "option name UCI_AnalyseMode type check default false",
+    "option name Clear Hash type button",
+    "option name Move Overhead type spin default 50 min 0 max 5000",
     "option name Selective Search type check default false",
     "uciok",
 };
 constexpr size_t DIAGNOSTICS = 15;
-constexpr size_t PREAMBLE = DIAGNOSTICS + 4 + 7;  // diagnostics, banner, identification
+const size_t PREAMBLE = DIAGNOSTICS + 4 + IDENTIFICATION.size();  // diagnostics, banner, identification
 
 // The lines after the start-up block, which is checked line by line on the way.
 std::vector<std::string> replies(const Run& run, bool uci = true) {
@@ -77,8 +82,13 @@ TEST(Console, StartUpAndEndOfInput) {
 }
 
 TEST(Console, PromptTakesOnlyTheExactWords) {
-    EXPECT_EQ(replies(runProgram("UCI\n uci\nuci now\nisready\nuci\nisready\n")),
+    EXPECT_EQ(replies(runProgram("UCI\nuci now\nisready\nuci\nisready\n")),
               (std::vector<std::string>{"readyok", "info string end of input"}));
+    // Blanks and tabs around the word do not matter.
+    for (const char* prompt : {" uci\n", "uci \n", "\tuci\t\n", "  uci\r\n"})
+        EXPECT_EQ(replies(runProgram(std::string("hello\n") + prompt + "isready\n")),
+                  (std::vector<std::string>{"readyok", "info string end of input"}))
+            << prompt;
     // Input that ends at the prompt ends the program quietly.
     EXPECT_EQ(replies(runProgram("hello\n"), false), std::vector<std::string>{});
 }

@@ -71,15 +71,20 @@ TEST(GoSession, IsreadyDuringASearchIsAnsweredAtOnce) {
     ASSERT_TRUE(s.waitFor(isBestMove));
 }
 
-TEST(GoSession, QuitDuringASearchEndsTheProcess) {
-    Session s;
-    s.send("position startpos");
-    s.send("go infinite");
-    ASSERT_TRUE(s.waitForPrefix("info depth 3 "));
-    s.send("quit");
-    ASSERT_TRUE(s.waitForExit(5000));
-    EXPECT_TRUE(WIFEXITED(s.status) && WEXITSTATUS(s.status) == 0);
-    EXPECT_EQ(s.count(isBestMove), 0);
+// The search ends at once and answers its move, then the process ends; later lines are not run.
+TEST(GoSession, QuitDuringASearchAnswersThenEnds) {
+    for (const char* go : {"go infinite", "go depth 30", "go ponder wtime 100000 btime 100000"}) {
+        Session s;
+        s.send("position startpos");
+        s.send(go);
+        ASSERT_TRUE(s.waitForPrefix("info depth 3 ")) << go;
+        s.send("quit");
+        s.send("isready");
+        ASSERT_TRUE(s.waitForExit(5000)) << go;
+        EXPECT_TRUE(WIFEXITED(s.status) && WEXITSTATUS(s.status) == 0);
+        EXPECT_EQ(s.count(isBestMove), 1) << go;
+        EXPECT_TRUE(isBestMove(s.lines.back())) << s.lines.back();
+    }
 }
 
 // A "stop" with no search running is ignored: the next search runs its full course.

@@ -47,6 +47,10 @@ TEST(Fen, Fields) {
         // A right without its king or rook at home cannot be used.
         {"r3k3/8/8/8/8/8/8/4K2R w KQkq - 0 1", -1, 2, 3, 0, 0},
         {"r3k2r/8/8/8/8/8/8/R2K3R w KQkq - 0 1", -1, 0, 7, 0, 0},
+        // The counts may be missing (the four-field form of opening suites), and blanks may be many.
+        {"4k3/8/8/8/8/8/8/4K3 b - -", 1, 0, 0, 0, 0},
+        {"4k3/8/8/8/8/8/8/4K3 w - - 9", -1, 0, 0, 9, 0},
+        {"4k3/8/8/8/8/8/8/4K3  b \t-   -  12\t40 ", 1, 0, 0, 12, 39},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
@@ -65,14 +69,21 @@ TEST(Fen, Placement) {
     Board::acceptFen("8/8/8/8/8/8/8/K6k w - - 0 1");
     EXPECT_EQ(Board::piece_in_square[0], 4);
     EXPECT_EQ(Board::piece_in_square[7], 10);
-    Board::acceptFen("8/8/8/8/8/8/8/K69k w - - 0 1");  // a 9 is ignored
-    EXPECT_EQ(Board::piece_in_square[7], 10);
+}
+
+// The same position, read in its full and in its four-field form, gives the same keys.
+TEST(Fen, FourFieldsReadAsZeroAndOne) {
+    testBoard();
+    Board::acceptFen("r3k2r/8/8/3pP3/8/8/8/R3K2R w KQkq d6 0 1");
+    Board::Snapshot full = Board::snapshot();
+    Board::acceptFen("r3k2r/8/8/3pP3/8/8/8/R3K2R w KQkq d6");
+    EXPECT_EQ(full, Board::snapshot());
 }
 
 TEST(Fen, RejectedTextLeavesThePositionAsItWas) {
     Board& board = testBoard();
     const char* bad[] = {
-        "4k3/8/8/8/8/8/8/4K3 w - -",                     // no count fields
+        "4k3/8/8/8/8/8/8/4K3 w -",                       // no en passant field
         "4k3/8/8/8/8/8/8/4K3 w - - x 1",                 // clock not a number
         "4k3/8/8/8/8/8/8/4K3 w - - 0 1.5",               // move number not a number
         "4k3/8/8/8",                                     // text runs out
@@ -88,6 +99,20 @@ TEST(Fen, RejectedTextLeavesThePositionAsItWas) {
         "4k3/8/8/3p4/8/8/8/4K3 w - e6 0 1",              // en passant without the pawn that skipped it
         "4k3/8/8/3p4/8/8/8/4K3 w - d3 0 1",              // en passant on the wrong rank
         "4k3/3n4/8/3p4/8/8/8/4K3 w - d6 0 1",            // the pawn's starting square is occupied
+        // Ranks that do not describe eight squares each, and placements that are no placement.
+        "rnbqkbnr/pppppppp/8/8/4P2/8/PPPP1PPP/RNBQKBNR w KQkq - 0 1",  // seven squares
+        "rnbqkbnr/pppppppp/8/8/4P4/8/PPPP1PPP/RNBQKBNR w KQkq - 0 1",  // nine squares
+        "rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",    // 9 is no count
+        "8/8/8/8/8/8/8/K69k w - - 0 1",                                // 9 inside a rank
+        "rnbqkbnr/pppppppp/8/0/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",    // 0 is no count
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1",             // seven ranks
+        "4k3/8/8/8/8/8/8/4K3/8 w - - 0 1",                             // nine ranks
+        "4k3/8/8/8/8/8/8/4K2x w - - 0 1",                              // no piece letter
+        "4k3/8/8/8/8/8/8//4K3 w - - 0 1",                              // an empty rank
+        // A side to move that is neither w nor b.
+        "4k3/8/8/8/8/8/8/4K3 x - - 0 1",
+        "4k3/8/8/8/8/8/8/4K3 W - - 0 1",
+        "4k3/8/8/8/8/8/8/4K3 white - - 0 1",
     };
     board.newGame();
     board.makeMove(coordinateMove("e2e4"), true, true);

@@ -60,8 +60,10 @@ private slots:
             {"TransTable",
              {"8   Megabytes", "16  Megabytes", "32  Megabytes", "64  Megabytes", "128 Megabytes", "256 Megabytes"}},
         };
+        // The four menus come first, as they always were; the View menu follows them.
         QList<QAction*> menus = GUI::menu->actions();
-        QCOMPARE(menus.size(), 4);
+        QCOMPARE(menus.size(), 5);
+        QCOMPARE(menus[4]->menu(), GUI::view);
         for (int m = 0; m < 4; m++) {
             QCOMPARE(menus[m]->text(), expected[m].first);
             QList<QAction*> items = menus[m]->menu()->actions();
@@ -276,13 +278,15 @@ private slots:
         QCOMPARE(Board::getCount(), 1);
     }
 
-    // A load always starts from a new game; one that fails leaves the new game and says why.
+    // Only a load that succeeds replaces the game in progress: a cancelled dialog changes nothing, and
+    // a load that fails says why and leaves the game as it was.
     void loadFailures_data() {
         QTest::addColumn<QString>("contents");  // empty: the dialog is cancelled
         QTest::addColumn<QString>("reason");
         QTest::newRow("cancelled") << "" << "";
         QTest::newRow("header only") << QString(HistoryWriter::HEADER) << "no move in the file";
         QTest::newRow("impossible move") << "1. e4 e5 2. Nf6\n" << "cannot play move Nf6";
+        QTest::newRow("missing file") << "missing" << "No such file or directory";
     }
 
     void loadFailures() {
@@ -291,15 +295,21 @@ private slots:
         QTemporaryDir dir;
         if (!contents.isEmpty()) {
             nextFile = dir.filePath("game");
-            std::ofstream(nextFile.toStdString(), std::ios::binary) << contents.toStdString();
+            if (contents != "missing") std::ofstream(nextFile.toStdString(), std::ios::binary) << contents.toStdString();
         }
-        QVERIFY(drag("d2", "d4"));
+        for (auto [from, to] : {std::pair{"c2", "c4"}, {"e7", "e5"}, {"b1", "c3"}}) QVERIFY(drag(from, to));
+        std::vector<std::string> record = HistoryWriter::history;
+        std::string area = historyArea();
+        Board::Snapshot played = Board::snapshot();
+        std::vector<int> moves(Board::boardMoves, Board::boardMoves + Board::getCount());
         GUI::theText->clear();
         Stdout out;
         choose("load");
-        QCOMPARE(out.str(), std::string("File Initialization Failed\n"));
-        QCOMPARE(Board::getCount(), 0);
-        QCOMPARE(historyArea(), std::string());
+        QCOMPARE(out.str(), std::string(reason.isEmpty() ? "" : "File Initialization Failed\n"));
+        QVERIFY(Board::snapshot() == played);
+        QCOMPARE(std::vector<int>(Board::boardMoves, Board::boardMoves + Board::getCount()), moves);
+        QCOMPARE(HistoryWriter::history, record);
+        QCOMPARE(historyArea(), area);
         QVERIFY(labelsMatchBoard());
         if (reason.isEmpty()) {
             QCOMPARE(status(), std::string());
@@ -309,6 +319,13 @@ private slots:
             QVERIFY2(said.rfind(expected, 0) == 0, said.c_str());
             QCOMPARE(std::count(said.begin(), said.end(), '\n'), 1);
         }
+        // The game goes on from where it was, repetitions counted as before.
+        QVERIFY(drag("g8", "f6"));
+        QCOMPARE(status().substr(status().rfind("3 move")), std::string("3 move draw count is 1\n"));
+        QVERIFY(drag("c3", "b1"));
+        QVERIFY(drag("f6", "g8"));
+        QVERIFY(drag("b1", "c3"));
+        QCOMPARE(status().substr(status().rfind("3 move")), std::string("3 move draw count is 2\n"));
     }
 
     void exitEndsWithStatusZero() {

@@ -3,6 +3,8 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -27,6 +29,19 @@ bool dragPointer(int fromX, int fromY, int toX, int toY) {
     ::usleep(100000);
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
     XFlush(display);
+    XCloseDisplay(display);
+    return true;
+}
+
+bool typeControlKey(const char* key) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    KeyCode control = XKeysymToKeycode(display, XK_Control_L), letter = XKeysymToKeycode(display, XStringToKeysym(key));
+    for (auto [code, down] : {std::pair{control, True}, {letter, True}, {letter, False}, {control, False}}) {
+        XTestFakeKeyEvent(display, code, down, CurrentTime);
+        XFlush(display);
+        ::usleep(30000);
+    }
     XCloseDisplay(display);
     return true;
 }

@@ -1,6 +1,8 @@
 // The program on a real X server: "launch" opens the window, whose board is drawn with its colours and
 // pieces, and a drag with the real pointer plays e2-e4. Reports the start-up time, from "launch" to the
-// board drawn, and saves the screenshot taken after the move.
+// board drawn, and saves the screenshot taken after the move. Then "Reply Automatically" and "Show Moves"
+// (and "Show Thinking") are turned on from the keyboard, d2-d4 is dragged, the computer answers, and the screenshot with its
+// move tinted is saved as a second one.
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -71,6 +73,12 @@ int count(const QImage& image, const QRect& rect, QRgb colour, int tolerance) {
 bool whitePawnOn(const QImage& image, const BoardPlace& board, int file, int rank) {
     QRect r = board.square(file, rank);
     return count(image, r, qRgb(255, 255, 255), 8) > 50 && count(image, r, qRgb(0, 0, 0), 40) > 50;
+}
+
+// The square shows the tint of the last move's squares (dark or light) round its piece.
+bool lastMoveTint(const QImage& image, const BoardPlace& board, int file, int rank) {
+    QColor tint = (file + rank) % 2 == 0 ? QColor(196, 204, 120) : QColor(238, 240, 160);
+    return count(image, board.square(file, rank), tint.rgb(), 2) > 100;
 }
 
 // The kings are drawn: the white king's fill and outline on e1, the black king's body on e8.
@@ -157,13 +165,49 @@ private slots:
             moved = shot == previous && whitePawnOn(shot, board, 4, 3) && !whitePawnOn(shot, board, 4, 1);
             previous = shot;
         }
-        tolvik.kill();
-        tolvik.waitForFinished();
+        if (!moved) tolvik.kill();
         QVERIFY2(moved, output.constData());
         QVERIFY2(output.contains("plus 7 is 4328785920\neval2 black is "), output.constData());
 
         QString target = qEnvironmentVariable("TOLVIK_SCREENSHOT");
         if (!target.isEmpty()) QVERIFY(shot.copy(windowArea(shot)).save(target, "PNG"));
+
+        // "Reply Automatically" on, with black (the computer's colour) to move: black answers at once.
+        QVERIFY(typeControlKey("r"));
+        QByteArray replies = output;
+        auto waitForReply = [&](int count) {
+            while (replies.count("best move is ") < count && tolvik.waitForReadyRead(DEADLINE_MS)) replies += tolvik.readAll();
+            return replies.count("best move is ") >= count;
+        };
+        QVERIFY2(waitForReply(1), replies.constData());
+        // "Show Moves" on (and "Show Thinking", for the picture), then d2-d4 dragged: the computer answers
+        // that too, and its move is tinted.
+        QVERIFY(typeControlKey("m"));
+        QVERIFY(typeControlKey("t"));
+        QPoint d2 = board.square(3, 1).center(), d4 = board.square(3, 3).center();
+        QVERIFY(dragPointer(d2.x(), d2.y(), d4.x(), d4.y()));
+        QVERIFY2(waitForReply(2), replies.constData());
+        QByteArray answer = replies.mid(replies.lastIndexOf("best move is ") + 13, 4);
+        int fromFile = answer[0] - 'a', fromRank = answer[1] - '1', toFile = answer[2] - 'a', toRank = answer[3] - '1';
+        bool tinted = false;
+        previous = QImage();
+        while (!tinted && clock.elapsed() < 2 * DEADLINE_MS) {
+            QThread::msleep(50);
+            shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+            tinted = shot == previous && lastMoveTint(shot, board, fromFile, fromRank) &&
+                     lastMoveTint(shot, board, toFile, toRank) && whitePawnOn(shot, board, 3, 3);
+            previous = shot;
+        }
+        tolvik.kill();
+        tolvik.waitForFinished();
+        QVERIFY2(tinted, replies.constData());
+        // The person's move is no longer the last one: its squares show their own colours again.
+        QVERIFY(!lastMoveTint(shot, board, 3, 1) && !lastMoveTint(shot, board, 3, 3));
+        QCOMPARE(shot.pixel(board.square(3, 1).topLeft()) | 0xFF000000u, DARK);  // d2
+        qInfo("the computer answered d2-d4 with %s", answer.constData());
+
+        QString viewTarget = qEnvironmentVariable("TOLVIK_SCREENSHOT_VIEW");
+        if (!viewTarget.isEmpty()) QVERIFY(shot.copy(windowArea(shot)).save(viewTarget, "PNG"));
     }
 };
 

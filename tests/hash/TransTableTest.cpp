@@ -45,6 +45,29 @@ TEST(TransTable, Replacement) {
     EXPECT_EQ(t.hasHash(5, 0, 51), 4);
 }
 
+// An entry whose words come from two different writes (a reader racing a writer) is a miss,
+// never a hit with another position's move or score.
+TEST(TransTable, ATornEntryMisses) {
+    TransTable t(8, TransTable::TRANSPOSITION);
+    t.addHash(2, 10, 11, 0x1234, 50, 6, 1, 0, 2);
+    ASSERT_TRUE(t.probe(2, 11).hit());
+    TransTable other(8, TransTable::TRANSPOSITION);
+    other.addHash(2, 20, 21, 0x4321, -300, 9, 2, 1, 2);
+    for (int word : {2, 3}) {
+        TransTable torn(8, TransTable::TRANSPOSITION);
+        torn.addHash(2, 10, 11, 0x1234, 50, 6, 1, 0, 2);
+        torn.Table[2 * 8 + word] = other.Table[2 * 8 + word];
+        EXPECT_FALSE(torn.probe(2, 11).hit()) << "word " << word;
+        EXPECT_FALSE(torn.probe(2, 21).hit()) << "word " << word;
+    }
+    // Refreshing the age keeps the entry whole.
+    t.setNew(2, 0, 5);
+    TransTable::Probe p = t.probe(2, 11);
+    ASSERT_TRUE(p.hit());
+    EXPECT_EQ(p.move, 0x1234);
+    EXPECT_EQ(p.value(), 50);
+}
+
 TEST(TransTable, EvalAndPawnSlots) {
     TransTable eval(10, TransTable::EVAL);
     eval.addEvalHash(-13, 99, 42);

@@ -189,10 +189,15 @@ TEST(Divide, PrintsOneLinePerLegalMove) {
         }
         EXPECT_NE(std::find(lines.begin(), lines.end(), depth == 1 ? "e2e4 1" : "e2e4 20"), lines.end());
     }
-    // Every promotion type prints the same "q" text; a pinned piece's moves print nothing.
+    // Each promotion names its piece, as a GUI would replay it; a pinned piece's moves print nothing.
     std::vector<std::string> lines = divideLines("4k3/P3r3/8/8/8/8/4B3/4K3 w - - 0 1", 1);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "a7a8q 1"), 4);
+    for (const char* promotion : {"a7a8q 1", "a7a8r 1", "a7a8b 1", "a7a8n 1"})
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), promotion), 1) << promotion;
     EXPECT_EQ(lines.size(), 8u);  // four promotions, four king moves; the pinned bishop has none
+    // Captures that promote, by black.
+    lines = divideLines("4k3/8/8/8/8/8/1p6/R3K3 b - - 0 1", 1);
+    for (const char* promotion : {"b2a1q 1", "b2a1r 1", "b2a1b 1", "b2a1n 1", "b2b1q 1", "b2b1n 1"})
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), promotion), 1) << promotion;
     testBoard().newGame();
 }
 

@@ -15,6 +15,7 @@
 #include "hash/TransTable.h"
 #include "record/HistoryWriter.h"
 #include "search/Engine.h"
+#include "search/SearchOptions.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -372,6 +373,15 @@ TEST_F(Search, GoLines) {
         {"go depth x", -1, false, 49, 0, 0, true},
         {"go movetime", -1, false, 49, 0, 0, true},
         {"go wtime 1000 btime 1000 winc ten", -1, false, 49, 0, 0, true},
+        // Numbers too large for their field are the largest it holds; blanks and tabs separate words.
+        {"go movetime 99999999999", -1, false, 49, 2147483647, 0, false},
+        {"go depth 99999999999", -1, false, 2147483647, 9999999, 0, false},
+        {"go wtime 2147483648 btime 1000", -1, false, 49, Engine::clockBudget(2147483647, 0), 0, false},
+        {"go wtime 1000 btime 99999999999999999999999 binc 5", 1, false, 49, Engine::clockBudget(2147483647, 5), 0, false},
+        {"go wtime -99999999999 btime 1000", -1, false, 49, 0, 0, false},
+        {"go nodes 99999999999", -1, false, 49, 9999999, 2147483647, false},
+        {"go\tdepth  6 ", -1, false, 6, 9999999, 0, false},
+        {"go \t movetime\t500", -1, false, 49, 500, 0, false},
     };
     for (const Case& c : cases) {
         std::string complaint;
@@ -381,7 +391,24 @@ TEST_F(Search, GoLines) {
         EXPECT_EQ(limits.time, c.time) << c.line;
         EXPECT_EQ(limits.nodes, c.nodes) << c.line;
         EXPECT_EQ(!complaint.empty(), c.complaint) << c.line << ": " << complaint;
+        EXPECT_EQ(limits.ponder, std::string(c.line).find("ponder") != std::string::npos) << c.line;
     }
+}
+
+// The clock keeps Move Overhead ms in hand; 50 is the default and today's fixed margin.
+TEST_F(Search, MoveOverheadKeptOnTheClock) {
+    struct Case {
+        int overhead, left, inc, budget;
+    } cases[] = {
+        {50, 100, 1000, 50},    {80, 100, 1000, 25},     {0, 100, 1000, 75},
+        {50, 2000, 2000, 1500}, {500, 2000, 2000, 1500}, {1800, 2000, 2000, 500},
+        {5000, 60000, 0, 1500}, {5000, 8000, 10000, 3000},
+    };
+    for (const Case& c : cases) {
+        SearchOptions::moveOverhead = c.overhead;
+        EXPECT_EQ(Engine::clockBudget(c.left, c.inc), c.budget) << c.overhead << ": " << c.left << "+" << c.inc;
+    }
+    SearchOptions::moveOverhead = SearchOptions::MOVE_OVERHEAD_DEFAULT;
 }
 
 // ---------------------------------------------------------------- the selective mode

@@ -1,0 +1,118 @@
+#include "app/Options.h"
+
+#include <algorithm>
+#include <ostream>
+#include <stdexcept>
+
+#include "app/Main.h"
+#include "app/Words.h"
+#include "board/Decimal.h"
+#include "board/Global.h"
+#include "eval/Evaluation2.h"
+#include "search/Engine.h"
+#include "search/SearchOptions.h"
+#include "search/SearchThreads.h"
+
+namespace {
+
+void say(std::ostream& out, const std::string& text) { out << text << '\n' << std::flush; }
+
+// A table that cannot be allocated leaves the old size in force.
+void applyHash(int size, std::ostream& out) {
+    int oldSlots = Global::HASHSIZE;
+    Global::HASHSIZE = size << Main::HASH_SLOTS_SHIFT;
+    try {
+        Engine::resetHash();
+    } catch (...) {
+        Global::HASHSIZE = oldSlots;
+        Engine::resetHash();
+        throw;
+    }
+    say(out, "info string hashsize is " + std::to_string(size));
+}
+
+// As a new game leaves them, with the position kept.
+void clearHash(int, std::ostream&) {
+    Engine::resetHash();
+    Evaluation2::clearEvalHash();
+    Evaluation2::clearPawnHash();
+    std::fill(&Engine::Hist[0][0], &Engine::Hist[0][0] + 64 * 64, 0);
+    std::fill(&Engine::Hist2[0][0], &Engine::Hist2[0][0] + 64 * 64, 0);
+    std::fill(&Engine::killerMoves[0][0], &Engine::killerMoves[0][0] + Engine::MAX_PLY * 2, 0);
+    SearchThreads::clearHelperTables();
+}
+
+const std::vector<Options::Option> OPTIONS = {
+    {"Hash", Options::SPIN, Main::HASH_MIN, Main::HASH_MIN, Main::HASH_MAX, &applyHash},
+    {"Threads", Options::SPIN, 1, 1, SearchThreads::MAX_THREADS, [](int v, std::ostream&) { SearchThreads::resize(v); }},
+    {"Ponder", Options::CHECK, 0, 0, 1, [](int v, std::ostream&) { SearchOptions::ponder = v != 0; }},
+    {"MultiPV", Options::SPIN, 1, 1, SearchOptions::MULTI_PV_MAX, [](int v, std::ostream&) { SearchOptions::multiPv = v; }},
+    {"UCI_AnalyseMode", Options::CHECK, 0, 0, 1, [](int v, std::ostream&) { SearchOptions::analyseMode = v != 0; }},
+    {"Clear Hash", Options::BUTTON, 0, 0, 0, &clearHash},
+    {"Move Overhead", Options::SPIN, SearchOptions::MOVE_OVERHEAD_DEFAULT, 0, 5000,
+     [](int v, std::ostream&) { SearchOptions::moveOverhead = v; }},
+    {"Selective Search", Options::CHECK, 0, 0, 1, [](int v, std::ostream&) { Engine::selective = v != 0; }},
+};
+
+std::string announcement(const Options::Option& o) {
+    std::string text = std::string("option name ") + o.name;
+    switch (o.type) {
+    case Options::CHECK: return text + " type check default " + (o.defaultValue != 0 ? "true" : "false");
+    case Options::SPIN:
+        return text + " type spin default " + std::to_string(o.defaultValue) + " min " + std::to_string(o.min) +
+               " max " + std::to_string(o.max);
+    case Options::BUTTON: return text + " type button";
+    }
+    return text;
+}
+
+}  // namespace
+
+int Options::valueOf(const Option& o, const std::string& text) {
+    std::string name = o.name;
+    if (o.type == Options::BUTTON) return 0;
+    if (text.empty()) throw std::invalid_argument("setoption " + name + " has no value");
+    if (o.type == Options::CHECK) {
+        if (Words::sameIgnoringCase(text, "true")) return 1;
+        if (Words::sameIgnoringCase(text, "false")) return 0;
+        throw std::invalid_argument("setoption " + name + " value is neither true nor false: \"" + text + "\"");
+    }
+    try {
+        return std::clamp(parseDecimalIntSaturated(text), o.min, o.max);
+    } catch (const std::invalid_argument&) {
+        throw std::invalid_argument(name + " value is not a number: \"" + text + "\"");
+    }
+}
+
+const std::vector<Options::Option>& Options::table() { return OPTIONS; }
+
+void Options::announce(std::ostream& out) {
+    for (const Option& o : OPTIONS) say(out, announcement(o));
+}
+
+const Options::Option* Options::find(const std::string& line, std::string& value) {
+    std::vector<std::string> words = Words::split(line);
+    auto isWord = [](const char* word) {
+        return [word](const std::string& w) { return Words::sameIgnoringCase(w, word); };
+    };
+    auto nameAt = std::find_if(words.begin(), words.end(), isWord("name"));
+    if (nameAt == words.end()) throw std::invalid_argument("setoption has no name");
+    auto valueAt = std::find_if(nameAt, words.end(), isWord("value"));
+    std::string name = Words::join(words, static_cast<size_t>(nameAt - words.begin()) + 1,
+                                   static_cast<size_t>(valueAt - words.begin()));
+    value = valueAt == words.end() ? "" : Words::join(words, static_cast<size_t>(valueAt - words.begin()) + 1);
+    for (const Option& o : OPTIONS)
+        if (Words::sameIgnoringCase(name, o.name)) return &o;
+    return nullptr;
+}
+
+void Options::set(const std::string& line, std::ostream& out) {
+    std::string value;
+    const Option* option = find(line, value);
+    if (option == nullptr) {
+        say(out, "info string option not recognized");
+        return;
+    }
+    option->apply(valueOf(*option, value), out);
+}
+

@@ -1,0 +1,16 @@
+#pragma once
+
+// Settings a GUI may change between searches: set by the command loop, read by the search.
+// At their defaults the search behaves and reports as it always has.
+struct SearchOptions {
+    static constexpr int MOVE_OVERHEAD_DEFAULT = 50;  // ms kept in hand on the clock for the GUI's lag
+    static constexpr int MULTI_PV_MAX = 64;
+
+    static inline int multiPv = 1;             // root lines searched and reported per iteration
+    static inline bool analyseMode = false;    // the GUI analyses: full info lines
+    static inline int moveOverhead = MOVE_OVERHEAD_DEFAULT;
+    static inline bool ponder = false;         // "bestmove" names the expected reply
+
+    // Info lines carry seldepth, time, speed, table use and the whole variation.
+    static bool fullInfo() { return analyseMode || multiPv > 1; }
+};

@@ -57,7 +57,7 @@ inline bool hasPieces(int side) {
 }
 
 // Quiet moves tried at a node of this depth before late-move pruning skips the rest.
-constexpr int lmpCount(int depth) { return (3 + depth * depth) / 2; }
+constexpr int lmpCount(int depth) { return 3 + depth * depth; }
 
 }  // namespace
 
@@ -207,9 +207,10 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool noNullMove, bool 
     int pruned = 0;
     int searched = 0;  // legal moves met so far
     int quiets = 0;    // of them, from the quiet stage
-    // Late-move pruning (selective): near the horizon only the first quiet moves are searched,
-    // once a line that escapes mate is known. Not with pawns alone, where zugzwang is common.
-    bool lateMovePruning = selective && !check && depth <= LMP_DEPTH && hasPieces(side);
+    // Late-move pruning (selective): near the horizon and off the principal variation only the first
+    // quiet moves are searched, once a line that escapes mate is known. Not with pawns alone, where
+    // zugzwang is common.
+    bool lateMovePruning = selective && !pvNode && !check && depth <= LMP_DEPTH && hasPieces(side);
     int (*hist)[64] = side == -1 ? Hist2 : Hist;
     int* killers = killerMoves[thisDepth];
 

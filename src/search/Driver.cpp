@@ -103,6 +103,9 @@ int64_t clockCap(int left) {
     return std::max<int64_t>(std::min<int64_t>(left - SearchOptions::moveOverhead, int64_t(left) * 3 / 4), left / 4);
 }
 
+// The selective clock's plan for a move: a share of the clock and most of the increment.
+int64_t softPlan(int left, int inc) { return left / SOFT_SHARE + int64_t(std::max(inc, 0)) * SOFT_INC_PERCENT / 100; }
+
 }  // namespace
 
 int Engine::clockBudget(int left, int inc) {
@@ -113,14 +116,12 @@ int Engine::clockBudget(int left, int inc) {
 
 int Engine::softBudget(int left, int inc) {
     if (left <= 0) return 0;
-    int64_t planned = left / SOFT_SHARE + int64_t(std::max(inc, 0)) * SOFT_INC_PERCENT / 100;
-    return static_cast<int>(std::min<int64_t>(planned, hardBudget(left, inc)));
+    return static_cast<int>(std::min<int64_t>(softPlan(left, inc), hardBudget(left, inc)));
 }
 
 int Engine::hardBudget(int left, int inc) {
     if (left <= 0) return 0;
-    int64_t soft = left / SOFT_SHARE + int64_t(std::max(inc, 0)) * SOFT_INC_PERCENT / 100;
-    return static_cast<int>(std::min({soft * HARD_FACTOR, int64_t(left / HARD_SHARE), clockCap(left)}));
+    return static_cast<int>(std::min({softPlan(left, inc) * HARD_FACTOR, int64_t(left / HARD_SHARE), clockCap(left)}));
 }
 
 bool Engine::timeLeft() {

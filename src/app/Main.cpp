@@ -269,8 +269,14 @@ Main::GoLimits Main::goLimits(const std::string& line, int turn, std::string& co
         limits.infinite = true;
         limits.time = 1000;
     } else if (hasWtime || hasBtime) {
-        limits.time = turn == 1 ? Engine::clockBudget(hasBtime ? btime : 0, binc)
-                                : Engine::clockBudget(hasWtime ? wtime : 0, winc);
+        int left = turn == 1 ? (hasBtime ? btime : 0) : (hasWtime ? wtime : 0);
+        int inc = turn == 1 ? binc : winc;
+        if (Engine::selective) {
+            limits.time = Engine::hardBudget(left, inc);
+            limits.soft = Engine::softBudget(left, inc);
+        } else {
+            limits.time = Engine::clockBudget(left, inc);
+        }
     } else if (hasNodes) {
         limits.time = 9999999;
         limits.nodes = std::max(nodes, 1);
@@ -297,7 +303,7 @@ void Main::go(const std::string& line, std::ostream& out) {
     bool infinite = limits.infinite || limits.ponder;
     std::string best;
     try {
-        best = theSearch->search(infinite, limits.depth, limits.ponder ? PONDER_POLL_TIME : limits.time);
+        best = theSearch->search(infinite, limits.depth, limits.ponder ? PONDER_POLL_TIME : limits.time, limits.soft);
     } catch (...) {
         Engine::nodeLimit = 0;
         Engine::pondering = false;

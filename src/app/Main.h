@@ -49,6 +49,7 @@ public:
         bool infinite = false;
         int depth = 49;
         int time = 0;      // ms
+        int soft = 0;      // ms after which no new iteration starts (selective clock); 0: none
         int nodes = 0;     // 0: no node limit
         bool ponder = false;
     };

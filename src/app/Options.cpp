@@ -51,6 +51,7 @@ const std::vector<Options::Option> OPTIONS = {
     {"Clear Hash", Options::BUTTON, 0, 0, 0, &clearHash},
     {"Move Overhead", Options::SPIN, SearchOptions::MOVE_OVERHEAD_DEFAULT, 0, 5000,
      [](int v, std::ostream&) { SearchOptions::moveOverhead = v; }},
+    {"Selective Search", Options::CHECK, 0, 0, 1, [](int v, std::ostream&) { Engine::selective = v != 0; }},
 };
 
 std::string announcement(const Options::Option& o) {

@@ -62,6 +62,7 @@ QAction *GUI::mb8, *GUI::mb16, *GUI::mb32, *GUI::mb64, *GUI::mb128, *GUI::mb256;
 QMenu* GUI::view = nullptr;
 QAction *GUI::replyAutomatically, *GUI::flipBoard, *GUI::showMoves, *GUI::showThinking, *GUI::showCoordinates,
     *GUI::choosePromotion;
+QAction* GUI::selectiveSearch = nullptr;
 QAction *GUI::moveNow, *GUI::exportPgn;
 bool GUI::moveNowChosen = false;
 MenuAction* GUI::menuListener = nullptr;
@@ -263,6 +264,7 @@ void GUI::buildMenus() {
     showThinking = check("Show Thinking", QKeySequence(Qt::CTRL | Qt::Key_T));
     showCoordinates = check("Show Coordinates", QKeySequence(Qt::CTRL | Qt::Key_K));
     choosePromotion = check("Choose Promotion", QKeySequence());
+    selectiveSearch = check("Selective Search", QKeySequence());
     view->addSeparator();
     moveNow = item(view, "Move Now");
     moveNow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Space));

@@ -65,6 +65,7 @@ public:
     // The View menu: check items, all off at start, then the commands.
     static QMenu* view;
     static QAction *replyAutomatically, *flipBoard, *showMoves, *showThinking, *showCoordinates, *choosePromotion;
+    static QAction* selectiveSearch;  // the engine's stronger, selective search for the computer's moves
     static QAction *moveNow, *exportPgn;
     static bool moveNowChosen;   // "Move Now" was chosen during the search under way
     static MenuAction* menuListener;

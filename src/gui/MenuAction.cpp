@@ -106,6 +106,7 @@ void MenuAction::actionPerformed(QAction* source) {
         else if (source == GUI::replyAutomatically) replyAutomatically();
         else if (source == GUI::flipBoard || source == GUI::showCoordinates) GUI::placeSquares();
         else if (source == GUI::showMoves) GUI::showMarks();
+        else if (source == GUI::selectiveSearch) Engine::selective = GUI::isOn(GUI::selectiveSearch);
         else if (source == GUI::exportPgn) exportGame();
     } catch (const std::exception& e) {
         // An event handler must not throw into the toolkit; the person is told instead.

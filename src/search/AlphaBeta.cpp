@@ -1,8 +1,14 @@
 // The tree search below the root: fail-soft negamax alpha-beta with the
 // transposition table, extensions, pruning and a staged move loop.
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+
 #include "board/Board.h"
 #include "board/MoveFunctions.h"
+#include "eval/Evaluation2.h"
 #include "search/Engine.h"
 #include "search/Prefetch.h"
 
@@ -20,10 +26,38 @@ constexpr int NULL_MOVE_MATERIAL = 1200;             // total material needed fo
 constexpr int PAWN_PUSH_MATERIAL = 5000;             // below it a pawn reaching rank 7 or 2 is extended
 constexpr int TRIED_SIZE = 8;
 
+// Selective mode only.
+constexpr int LMR_DEPTH = 3;                         // late-move reductions from this depth on
+constexpr int LMR_FULL_MOVES = 3;                    // moves searched in full before any reduction
+constexpr double LMR_BASE = 0.75;                    // reduction(d, m) = base + ln d * ln m / divisor
+constexpr double LMR_DIVISOR = 2.25;
+constexpr int LMR_TABLE = 64;                        // depths and move numbers beyond share the last row
+constexpr int RFP_DEPTH = 6;                         // reverse futility up to this depth
+constexpr int RFP_MARGIN = 85;                       // per ply of depth left
+constexpr int LMP_DEPTH = 3;                         // late-move pruning up to this depth
+constexpr int MATE_BOUND = 19000;                    // scores beyond it are mates: no pruning on them
+
+// Late-move reductions in plies by depth and move number, made once.
+const auto LMR_REDUCTION = [] {
+    std::array<std::array<int, LMR_TABLE>, LMR_TABLE> table{};
+    for (int d = 1; d < LMR_TABLE; d++) {
+        for (int m = 1; m < LMR_TABLE; m++) table[d][m] = static_cast<int>(LMR_BASE + std::log(d) * std::log(m) / LMR_DIVISOR);
+    }
+    return table;
+}();
+
 // Bound types of a transposition entry.
 constexpr int UPPER = 0, EXACT = 1, LOWER = 2, TERMINAL = 4;
 
 inline bool sameMove(int a, int b) { return ((a ^ b) & MoveFunctions::MOVE_MASK) == 0; }
+
+// Side has a piece besides king and pawns: it can pass the move without harm, so zugzwang is unlikely.
+inline bool hasPieces(int side) {
+    return ((side == -1 ? Board::whitepieces : Board::blackpieces) & ~Board::pawnsKings) != 0;
+}
+
+// Quiet moves tried at a node of this depth before late-move pruning skips the rest.
+constexpr int lmpCount(int depth) { return 3 + depth * depth; }
 
 }  // namespace
 
@@ -75,6 +109,7 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool noNullMove, bool 
 
     TransTable& table = *HashTable;
     int index = Board::hashValue % table.size;
+    bool pvNode = int64_t(beta) - alpha > 1;
 
     // ---- check extension
     bool check = !noNullMove && !internalSearch && inCheck(side);
@@ -137,6 +172,14 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool noNullMove, bool 
         return v;
     }
 
+    // ---- reverse futility (selective): near the horizon, a static score this far above beta
+    // is trusted without a search. Not with pawns alone, where zugzwang is common.
+    if (selective && !pvNode && !check && !internalSearch && depth <= RFP_DEPTH && beta < MATE_BOUND &&
+        beta > -MATE_BOUND && hasPieces(side)) {
+        int eval = Evaluation2::getEval(side);
+        if (eval - RFP_MARGIN * depth >= beta) return eval;
+    }
+
     // ---- null move
     if (!razor && margin == 0 && !check && !noNullMove && Board::bitboard != Board::pawnsKings &&
         Board::getTotalValue() > NULL_MOVE_MATERIAL && Board::getMinNumberOfPieces() > 1) {
@@ -162,6 +205,12 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool noNullMove, bool 
     bool legal = false;
     int bound = UPPER;
     int pruned = 0;
+    int searched = 0;  // legal moves met so far
+    int quiets = 0;    // of them, from the quiet stage
+    // Late-move pruning (selective): near the horizon and off the principal variation only the first
+    // quiet moves are searched, once a line that escapes mate is known. Not with pawns alone, where
+    // zugzwang is common.
+    bool lateMovePruning = selective && !pvNode && !check && depth <= LMP_DEPTH && hasPieces(side);
     int (*hist)[64] = side == -1 ? Hist2 : Hist;
     int* killers = killerMoves[thisDepth];
 
@@ -174,9 +223,16 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool noNullMove, bool 
             Tolvik->unMake(move, false, true);
             return false;
         }
+        searched++;
         int to = MoveFunctions::getTo(move);
         bool push = Board::getTotalValue() < PAWN_PUSH_MATERIAL && ext == 0 &&
                     MoveFunctions::getPiece(move) % 6 == 5 && (to / 8 == 6 || to / 8 == 1);
+        if (quietStage && quiets++ >= lmpCount(depth) && lateMovePruning && !push && best > -MATE_BOUND &&
+            !inCheck(-side)) {
+            Tolvik->unMake(move, false, true);
+            legal = true;
+            return false;
+        }
 
         // Futility: a quiet frontier move that cannot reach alpha is counted but not searched.
         if (margin != 0 && !push && !inCheck(-side) && alpha >= Board::getEval2(side) + margin) {
@@ -194,17 +250,31 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool noNullMove, bool 
         // A check costs one ply with its answer: evasions go one ply deeper than the raised depth.
         int childDepth = depth - 1 + (push ? 1 : 0);
         bool childExtended = check || push;
-        int score;
-        if (reps == 2) {
-            score = 0;
-        } else if (bound == EXACT) {
+        int score = 0;
+        bool settled = reps == 2;
+
+        // Late-move reduction (selective): a late quiet move that gives no check is first searched
+        // shallower with a null window; only a score above alpha earns it the full-depth search.
+        if (!settled && selective && quietStage && depth >= LMR_DEPTH && !check && !push && searched > LMR_FULL_MOVES &&
+            !inCheck(-side)) {
+            int r = std::max(LMR_REDUCTION[std::min(depth, LMR_TABLE - 1)][std::min(searched, LMR_TABLE - 1)], 1);
+            if (pvNode) r--;
+            r = std::min(r, childDepth - 1);
+            if (r > 0) {
+                score = -Max(-side, childDepth - r, -alpha - 1, -alpha, false, childExtended, false);
+                thisDepth--;
+                settled = score <= alpha;
+            }
+        }
+
+        if (!settled && bound == EXACT) {
             score = -Max(-side, childDepth, -alpha - 1, -alpha, false, childExtended, false);
             thisDepth--;
             if (score > alpha && score < beta) {
                 score = -Max(-side, childDepth, -beta, -alpha, false, childExtended, false);
                 thisDepth--;
             }
-        } else {
+        } else if (!settled) {
             score = -Max(-side, childDepth, -beta, -alpha, false, childExtended, false);
             thisDepth--;
         }

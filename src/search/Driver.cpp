@@ -24,6 +24,7 @@ TOLVIK_PER_THREAD int64_t Engine::hashPrune = 0;
 TOLVIK_PER_THREAD int64_t Engine::prune = 0;
 TOLVIK_PER_THREAD int64_t Engine::nodes = 0;
 int64_t Engine::nodeLimit = 0;
+bool Engine::selective = false;
 void (*Engine::pollHook)() = nullptr;
 void (*Engine::progressHook)(int, int, int64_t, int, int64_t) = nullptr;
 TOLVIK_PER_THREAD int Engine::threadId = 0;
@@ -36,6 +37,7 @@ namespace {
 
 constexpr int ROOT_ALPHA = -2147483647 - 1 + 100;  // alpha before the first root move
 constexpr int FULL_WINDOW = -2147483647 - 1 + 101; // lower bound of a root move's full-window search
+static_assert(Engine::NO_WINDOW_LOWER == ROOT_ALPHA && Engine::NO_WINDOW_UPPER == -FULL_WINDOW);
 constexpr int BEST_ORDER = 200;                    // a best root move ranks 200 - its index
 constexpr int HISTORY_AGEING = 10;
 constexpr int WIPE_AGE = 7;
@@ -45,6 +47,20 @@ constexpr int MAX_POLL_NODES = 25000;
 constexpr int MIN_POLL_NODES = 64;        // a poll costs a system call: not at every node near the deadline
 constexpr int INFINITE_POLL_NODES = 1000;
 constexpr int HELPER_POLL_NODES = 4096;   // a helper publishes its counts this often
+
+// Selective mode only.
+constexpr int ASPIRATION_DEPTH = 5;        // iterations from this depth search a window first
+constexpr int ASPIRATION_WINDOW = 20;      // half width around the previous score, centipawns
+constexpr int ASPIRATION_FULL = 1000;      // a side widened this far opens completely
+constexpr int MATE_BOUND = 10000;          // scores beyond it are mates: searched without a window
+constexpr int SOFT_SHARE = 28;             // soft limit: this share of the clock ...
+constexpr int SOFT_INC_PERCENT = 75;       // ... and most of the increment
+constexpr int HARD_FACTOR = 4;             // hard limit: a few soft limits ...
+constexpr int HARD_SHARE = 5;              // ... and never more than this share of the clock
+constexpr int UNSTABLE_PERCENT = 60;       // more time when the best move just changed
+constexpr int SCORE_FALL = 25;             // a score falling this much since the last iteration ...
+constexpr int FALL_PERCENT = 40;           // ... earns this much more time
+constexpr int ITERATION_GROWTH = 2;        // the next iteration takes about this many times the last
 
 // Helpers leave out some depths, each on its own pattern, so that they spread over the next
 // iterations instead of all repeating the searching thread's.
@@ -80,12 +96,32 @@ std::string Engine::scoreText(int score) {
 
 int64_t Engine::elapsed() const { return now() - mills1; }
 
+namespace {
+
+// Never plan more than the clock can pay with latency to spare, nor most of what is left.
+int64_t clockCap(int left) {
+    return std::max<int64_t>(std::min<int64_t>(left - SearchOptions::moveOverhead, int64_t(left) * 3 / 4), left / 4);
+}
+
+// The selective clock's plan for a move: a share of the clock and most of the increment.
+int64_t softPlan(int left, int inc) { return left / SOFT_SHARE + int64_t(std::max(inc, 0)) * SOFT_INC_PERCENT / 100; }
+
+}  // namespace
+
 int Engine::clockBudget(int left, int inc) {
     if (left <= 0) return 0;
     int64_t planned = left / 40 + std::max(inc, 0);
-    // Never plan more than the clock can pay with latency to spare, nor most of what is left.
-    int64_t cap = std::max<int64_t>(std::min<int64_t>(left - SearchOptions::moveOverhead, int64_t(left) * 3 / 4), left / 4);
-    return static_cast<int>(std::min(planned, cap));
+    return static_cast<int>(std::min(planned, clockCap(left)));
+}
+
+int Engine::softBudget(int left, int inc) {
+    if (left <= 0) return 0;
+    return static_cast<int>(std::min<int64_t>(softPlan(left, inc), hardBudget(left, inc)));
+}
+
+int Engine::hardBudget(int left, int inc) {
+    if (left <= 0) return 0;
+    return static_cast<int>(std::min({softPlan(left, inc) * HARD_FACTOR, int64_t(left / HARD_SHARE), clockCap(left)}));
 }
 
 bool Engine::timeLeft() {
@@ -146,10 +182,11 @@ int Engine::rootMoves(int* list) {
     return n;
 }
 
-void Engine::searchRoot(int* list, int n, int d, int& bestMove, int& bestScore, const int* excluded, int excludedCount) {
+int Engine::searchRoot(int* list, int n, int d, int& bestMove, int& bestScore, const int* excluded, int excludedCount,
+                       int lower, int upper) {
     theSide = Board::getTurn();
     thisDepth = 0;
-    int alpha = ROOT_ALPHA;
+    int alpha = lower;
     int best = ROOT_ALPHA;
     bool firstFound = false;
     for (int i = n - 1; i >= 0; i--) {
@@ -171,24 +208,28 @@ void Engine::searchRoot(int* list, int n, int d, int& bestMove, int& bestScore, 
             s = -Max(-theSide, d - 1, -alpha - 1, -alpha, false, false, false);
             thisDepth--;
             if (s > alpha) {
-                s = -Max(-theSide, d - 1, FULL_WINDOW, -alpha, false, false, false);
+                s = -Max(-theSide, d - 1, -upper, -alpha, false, false, false);
                 thisDepth--;
             }
         } else {
-            s = -Max(-theSide, d - 1, FULL_WINDOW, -alpha, false, false, false);
+            s = -Max(-theSide, d - 1, -upper, -alpha, false, false, false);
             thisDepth--;
         }
-        if ((s > best && !stop) || bestMove == 0) {
+        // Below a raised window only the first move counts: bounds under it do not compare.
+        if ((s > best && (s > alpha || !firstFound) && !stop) || bestMove == 0) {
             list[i] = m = MoveFunctions::setValue(m, BEST_ORDER - i);
             bestMove = m;
             bestScore = s;
-            alpha = best = s;
+            best = s;
+            alpha = std::max(alpha, s);
             firstFound = true;
         } else {
             list[i] = m = MoveFunctions::setValue(m, i);
         }
         Tolvik->unMake(m, false, true);
+        if (best >= upper) break;
     }
+    return best;
 }
 
 void Engine::newSearchTables() {
@@ -224,7 +265,7 @@ void Engine::helperSearch(int depth, int id) {
     }
 }
 
-std::string Engine::search(bool inf, int depth, int time) {
+std::string Engine::search(bool inf, int depth, int time, int softTime) {
     // ---- per-search state
     ancient = (Board::getCount() / 2) % 8;
     infinite = inf;
@@ -248,7 +289,8 @@ std::string Engine::search(bool inf, int depth, int time) {
     bool rootCheck = inCheck(theSide);
 
     // ---- no legal move: mated or stalemated, nothing to play
-    if (legalMoveCount(theSide) == 0) {
+    int64_t legalMoves = legalMoveCount(theSide);
+    if (legalMoves == 0) {
         say(rootCheck ? "info depth 0 score mate 0" : "info depth 0 score cp 0");
         return "(none)";
     }
@@ -261,11 +303,29 @@ std::string Engine::search(bool inf, int depth, int time) {
     int bestMove = 0, bestScore = 0;
     depth = std::max(depth, 2);
     RootLines lines;
+    int lastMove = 0, lastScore = 0;
     for (int d = 2; d <= depth && !(stop && bestMove != 0); d++) {
+        int64_t iterationStart = now();
         if (SearchOptions::multiPv > 1) {
             searchLines(list, n, d, lines, bestMove, bestScore);
         } else {
-            searchRoot(list, n, d, bestMove, bestScore);
+            // Aspiration (selective): a narrow window around the last score, widened on the side
+            // that fails until the score falls inside it.
+            int lower = NO_WINDOW_LOWER, upper = NO_WINDOW_UPPER;
+            int delta = ASPIRATION_WINDOW;
+            bool window = selective && d >= ASPIRATION_DEPTH && std::abs(bestScore) < MATE_BOUND;
+            if (window) {
+                lower = bestScore - delta;
+                upper = bestScore + delta;
+            }
+            while (true) {
+                int score = searchRoot(list, n, d, bestMove, bestScore, nullptr, 0, lower, upper);
+                if (stop || !window || (score > lower && score < upper)) break;
+                delta *= 2;
+                if (score <= lower) lower = delta >= ASPIRATION_FULL ? NO_WINDOW_LOWER : std::max(score - delta, NO_WINDOW_LOWER);
+                else upper = delta >= ASPIRATION_FULL ? NO_WINDOW_UPPER : std::min(score + delta, NO_WINDOW_UPPER);
+                std::sort(list, list + n);
+            }
             int shown = stop ? d - 1 : d;
             say(SearchOptions::fullInfo() ? fullInfoLine(shown, 0, bestScore, bestMove)
                                           : infoLine(shown, bestScore, prune + SearchThreads::helperPrune(), moveText(bestMove)));
@@ -273,6 +333,20 @@ std::string Engine::search(bool inf, int depth, int time) {
         if (progressHook != nullptr)
             progressHook(stop ? d - 1 : d, bestScore, prune + SearchThreads::helperPrune(), bestMove, now() - mills1);
         std::sort(list, list + n);
+
+        // Soft clock (selective): no new iteration after the planned time, longer when the best move
+        // just changed or the score fell, none that cannot finish before the hard limit, and only one
+        // with a single legal move. Not while pondering: "ponderhit" starts the clock.
+        if (softTime > 0 && !infinite && !stop) {
+            int64_t t = now(), spent = t - mills1, hard = mills2 - mills1;
+            int percent = 100;
+            if (d > 2 && ((bestMove ^ lastMove) & MoveFunctions::MOVE_MASK) != 0) percent += UNSTABLE_PERCENT;
+            if (d > 2 && bestScore <= lastScore - SCORE_FALL) percent += FALL_PERCENT;
+            int64_t planned = std::min<int64_t>(int64_t(softTime) * percent / 100, hard);
+            if (spent >= planned || spent + (t - iterationStart) * ITERATION_GROWTH > hard || legalMoves == 1) break;
+        }
+        lastMove = bestMove;
+        lastScore = bestScore;
     }
 
     // ---- "go infinite" and "go ponder" answer only after "stop" (or "ponderhit"), even when the

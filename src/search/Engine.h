@@ -83,6 +83,9 @@ public:
     static TOLVIK_PER_THREAD int64_t prune;                       // calls into quiescence, printed as "nodes"
     static TOLVIK_PER_THREAD int64_t nodes;                       // positions entered by Max and Quies alike
     static int64_t nodeLimit;                   // "go nodes": stop once nodes reaches it; 0 for none
+    // The "Selective Search" option: reductions, extra pruning, aspiration windows and a
+    // soft/hard clock on top of the plain search. A process-wide setting, off by default.
+    static bool selective;
     // Called at every poll of a running search; the window keeps painting through it.
     static void (*pollHook)();
     // What the owner of the input tells a running search or count.
@@ -101,7 +104,8 @@ public:
 
     // Chooses a move within depth plies and time ms, prints one info line per iteration,
     // plays it on the board (recorded) and returns its coordinate text; "(none)" without a legal move.
-    std::string search(bool infinite, int depth, int time);
+    // With softTime ms (selective clock) no iteration starts after it unless the search is unsettled.
+    std::string search(bool infinite, int depth, int time, int softTime = 0);
     // The poll: false when the search must stop.
     bool timeLeft();
     // The move the search expected was played: the clock of its "go" line takes over.
@@ -124,15 +128,22 @@ public:
     int64_t elapsed() const;
     // Milliseconds to spend on a move with left ms on the clock and inc ms added per move.
     static int clockBudget(int left, int inc);
+    // The selective clock: the time after which no new iteration starts, and the time a search
+    // may take at most (within the safety rules of clockBudget).
+    static int softBudget(int left, int inc);
+    static int hardBudget(int left, int inc);
     // A stored move (from the transposition table) can be made by side in the current position.
     static bool fitsPosition(int side, int move);
     // The root list of the side to move (theSide), best-looking move last; clears the first killers.
     static int rootMoves(int* list);
-    // One iteration at depth d over the root list, the excluded moves left out; the best move and
-    // its score carry over between iterations (the first move searched sets them when bestMove is
-    // 0), and the list is left scored for the next one.
-    void searchRoot(int* list, int n, int d, int& bestMove, int& bestScore, const int* excluded = nullptr,
-                    int excludedCount = 0);
+    // One iteration at depth d over the root list, the excluded moves left out, with root window
+    // lower..upper (a move reaching upper ends it); the best move and its score carry over between
+    // iterations (the first move searched sets them when bestMove is 0), and the list is left scored
+    // for the next one. Returns the best score, a bound when it falls outside the window.
+    static constexpr int NO_WINDOW_LOWER = -2147483647 - 1 + 100;
+    static constexpr int NO_WINDOW_UPPER = 2147483647 - 100;
+    int searchRoot(int* list, int n, int d, int& bestMove, int& bestScore, const int* excluded = nullptr,
+                   int excludedCount = 0, int lower = NO_WINDOW_LOWER, int upper = NO_WINDOW_UPPER);
     // This thread's history aged for a new search, its caches and history emptied at the wipe age.
     void newSearchTables();
     // Empties this thread's pawn and evaluation caches and its history.

@@ -349,6 +349,26 @@ TEST_F(Commands, HashOption) {
     }
 }
 
+TEST_F(Commands, SelectiveSearchOption) {
+    EXPECT_FALSE(Engine::selective);  // off unless asked for
+    struct Case {
+        const char* line;
+        bool on;
+    } cases[] = {{"setoption name Selective Search value true", true},
+                 {"setoption name Selective Search value false", false},
+                 {"setoption name Selective Search value  true ", true}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(c.line), "") << c.line;
+        EXPECT_EQ(Engine::selective, c.on) << c.line;
+    }
+    // A value that is no check value is refused and changes nothing.
+    for (const char* line : {"setoption name Selective Search value yes", "setoption name Selective Search"}) {
+        EXPECT_EQ(run(line).rfind("info string ", 0), 0u) << line;
+        EXPECT_TRUE(Engine::selective) << line;
+    }
+    Engine::selective = false;
+}
+
 TEST_F(Commands, BadNumbersChangeNothing) {
     EXPECT_EQ(run("position startpos moves e2e4"), "");
     State before = state();

@@ -46,6 +46,7 @@ const std::vector<std::string> IDENTIFICATION = {
     "option name UCI_AnalyseMode type check default false",
     "option name Clear Hash type button",
     "option name Move Overhead type spin default 50 min 0 max 5000",
+    "option name Selective Search type check default false",
     "uciok",
 };
 constexpr size_t DIAGNOSTICS = 15;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -135,6 +136,37 @@ TEST(GoSession, EveryGoGetsOneBestMove) {
             EXPECT_EQ(best.size(), std::string("bestmove e2e4").size()) << c.go << ": " << best;
         }
     }
+}
+
+// With the selective mode on, "stop" still ends an infinite search at once, a fixed "movetime" is
+// used whole, and a clock "go" answers within the hard limit (a fifth of the clock at most).
+TEST(GoSession, SelectiveSearchKeepsItsTiming) {
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::time_point since) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();
+    };
+    Session s;
+    s.send("setoption name Selective Search value true");
+    s.send("position startpos");
+    s.send("go infinite");
+    ASSERT_TRUE(s.waitForPrefix("info depth 6 "));
+    s.send("stop");
+    ASSERT_TRUE(s.waitFor(isBestMove, 5000));
+
+    s.send("position startpos moves e2e4");
+    Clock::time_point start = Clock::now();
+    s.send("go movetime 400");
+    ASSERT_TRUE(s.waitFor(isBestMove, 5000));
+    EXPECT_GE(ms(start), 390);
+
+    s.send("position startpos moves e2e4 e7e5");
+    start = Clock::now();
+    s.send("go wtime 5000 btime 5000 winc 0 binc 0");
+    ASSERT_TRUE(s.waitFor(isBestMove, 5000));
+    EXPECT_LE(ms(start), 1000 + 500);  // hard limit 1000 ms, with room for a loaded machine
+    s.send("isready");
+    ASSERT_TRUE(s.waitForPrefix("readyok"));
+    EXPECT_EQ(s.count(isBestMove), 3);
 }
 
 // The same commands give the same output, node counts included, in two fresh processes.

@@ -41,6 +41,7 @@ QAction* viewItem(const QString& name) {
     const std::map<QString, QAction*> items = {
         {"reply", GUI::replyAutomatically}, {"flip", GUI::flipBoard},           {"moves", GUI::showMoves},
         {"thinking", GUI::showThinking},    {"coordinates", GUI::showCoordinates}, {"promotion", GUI::choosePromotion},
+        {"selective", GUI::selectiveSearch},
         {"moveNow", GUI::moveNow},          {"export", GUI::exportPgn},         {"white", GUI::white},
         {"black", GUI::black},              {"undo", GUI::undo},                {"newGame", GUI::newGame},
         {"load", GUI::load},                {"save", GUI::save},                {"ply4", GUI::ply4},
@@ -188,9 +189,10 @@ private slots:
         for (QAction* a : GUI::view->actions())
             if (!a->isSeparator()) texts << a->text();
         QCOMPARE(texts, (QStringList{"Reply Automatically", "Flip Board", "Show Moves", "Show Thinking",
-                                     "Show Coordinates", "Choose Promotion", "Move Now", "Export PGN..."}));
+                                     "Show Coordinates", "Choose Promotion", "Selective Search", "Move Now",
+                                     "Export PGN..."}));
         for (QAction* a : {GUI::replyAutomatically, GUI::flipBoard, GUI::showMoves, GUI::showThinking,
-                           GUI::showCoordinates, GUI::choosePromotion}) {
+                           GUI::showCoordinates, GUI::choosePromotion, GUI::selectiveSearch}) {
             QVERIFY(a->isCheckable());
             QVERIFY(!a->isChecked());
         }
@@ -610,6 +612,15 @@ private slots:
     }
 
     // The computer's side is named after the program; a failed export says why, a cancelled one nothing.
+    // The item switches the engine's mode for the computer's next moves, and back.
+    void selectiveSearchItem() {
+        QVERIFY(!Engine::selective);
+        choose("selective");
+        QVERIFY(Engine::selective);
+        choose("selective");
+        QVERIFY(!Engine::selective);
+    }
+
     void exportTagsAndFailures() {
         QTemporaryDir dir;
         choose("white");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <iostream>
 #include <sstream>
@@ -66,19 +67,24 @@ protected:
     std::vector<std::string> lines;
 };
 
+// Forced mates, their first move and the score the last info line gives them.
+struct MateCase {
+    const char* fen;
+    int depth;
+    const char* move;
+    const char* score;
+};
+const MateCase MATES[] = {
+    {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", 4, "d1d8", " score mate 1 "},
+    // The only move lets the rook mate on b8.
+    {"7k/R7/8/8/8/8/8/1R4K1 b - - 0 1", 4, "h8g8", " score mate -1 "},
+    {"kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1", 5, "a1a6", " score mate 2 "},
+    // Ra6, a quiet rook move, then Bxf6+ and Ra8 mate.
+    {"r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1", 8, "f6a6", " score mate 3 "},
+};
+
 TEST_F(Search, MateScores) {
-    struct Case {
-        const char* fen;
-        int depth;
-        const char* move;
-        const char* score;
-    } cases[] = {
-        {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", 4, "d1d8", " score mate 1 "},
-        // The only move lets the rook mate on b8.
-        {"7k/R7/8/8/8/8/8/1R4K1 b - - 0 1", 4, "h8g8", " score mate -1 "},
-        {"kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1", 5, "a1a6", " score mate 2 "},
-    };
-    for (const Case& c : cases) {
+    for (const MateCase& c : MATES) {
         setUp(c.fen);
         EXPECT_EQ(search(c.depth), c.move) << c.fen;
         EXPECT_NE(lastInfo().find(c.score), std::string::npos) << c.fen << ": " << lastInfo();
@@ -403,6 +409,133 @@ TEST_F(Search, MoveOverheadKeptOnTheClock) {
         EXPECT_EQ(Engine::clockBudget(c.left, c.inc), c.budget) << c.overhead << ": " << c.left << "+" << c.inc;
     }
     SearchOptions::moveOverhead = SearchOptions::MOVE_OVERHEAD_DEFAULT;
+}
+
+// ---------------------------------------------------------------- the selective mode
+
+class Selective : public Search {
+protected:
+    void SetUp() override {
+        Search::SetUp();
+        Engine::selective = true;
+        freshTables();
+    }
+    // Empty tables, history and killers: what a search finds must not hang on the searches before it.
+    static void freshTables() {
+        Engine::resetHash();
+        std::fill(&Engine::Hist[0][0], &Engine::Hist[0][0] + 64 * 64, 0);
+        std::fill(&Engine::Hist2[0][0], &Engine::Hist2[0][0] + 64 * 64, 0);
+        std::fill(&Engine::killerMoves[0][0], &Engine::killerMoves[0][0] + Engine::MAX_PLY * 2, 0);
+    }
+    void TearDown() override {
+        Engine::selective = false;
+        Search::TearDown();
+    }
+};
+
+// Reductions and pruning must not hide a mate nor blur its score.
+TEST_F(Selective, MatesAreFoundAndScored) {
+    for (const MateCase& c : MATES) {
+        setUp(c.fen);
+        EXPECT_EQ(search(c.depth), c.move) << c.fen;
+        EXPECT_NE(lastInfo().find(c.score), std::string::npos) << c.fen << ": " << lastInfo();
+    }
+}
+
+// Pawn endings, where zugzwang is common and the null move and pruning stay off: the one winning
+// move is still found. The breakthrough b6 wins where every other move draws; in the locked-pawns
+// ending only Kb1 wins, a king walk the plain search finds at depth 20 and the reduced one at 23.
+TEST_F(Selective, PawnEndingsAreNotSpoiled) {
+    struct Case {
+        const char* fen;
+        int depth;
+        const char* move;
+    } cases[] = {
+        {"8/ppp5/8/PPP5/8/8/8/k6K w - - 0 1", 12, "b5b6"},
+        {"8/k7/3p4/p2P1p2/P2P1P2/8/8/K7 w - - 0 1", 24, "a1b1"},
+    };
+    for (const Case& c : cases) {
+        setUp(c.fen);
+        freshTables();
+        EXPECT_EQ(search(c.depth), c.move) << c.fen;
+        EXPECT_NE(lastInfo().find(" score cp "), std::string::npos) << lastInfo();
+        EXPECT_GT(std::stoi(lastInfo().substr(lastInfo().find(" score cp ") + 10)), 0) << lastInfo();
+    }
+}
+
+// "go nodes" stops at the limit; the few nodes past it are the unwinding of the line searched
+// then, which is longer with the reductions.
+TEST_F(Selective, NodeLimit) {
+    setUp("r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQ1RK1 w - - 0 1");
+    Engine::nodeLimit = 5000;
+    EXPECT_EQ(search(49).size(), 4u);
+    Engine::nodeLimit = 0;
+    EXPECT_GE(Engine::nodes, 5000);
+    EXPECT_LT(Engine::nodes, 7500);
+}
+
+// A fixed time ("go movetime", the window's time per move) is used whole: the soft clock is only
+// for clock games. Without time at all the first legal move is still taken.
+TEST_F(Selective, FixedTimeIsUsedWhole) {
+    setUp("r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQ1RK1 w - - 0 1");
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(search(49, 300).size(), 4u);
+    auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_GE(spent.count(), 290);  // the deadline is kept in whole milliseconds
+    setUp("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    EXPECT_EQ(search(49, 0).size(), 4u);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("info depth 1 ", 0), 0u) << lines[0];
+}
+
+// The soft limit starts no iteration late; the hard one ends a search, always inside the
+// safety rules of the plain budget and never more than a fifth of the clock.
+TEST_F(Selective, ClockBudgets) {
+    struct Case {
+        int left, inc, soft, hard;
+    } cases[] = {
+        {60000, 0, 2142, 8568}, {2000, 20, 86, 344}, {60000, 1000, 2892, 11568},
+        {1000, 10, 42, 168},    {0, 1000, 0, 0},     {-50, 1000, 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Engine::softBudget(c.left, c.inc), c.soft) << c.left << "+" << c.inc;
+        EXPECT_EQ(Engine::hardBudget(c.left, c.inc), c.hard) << c.left << "+" << c.inc;
+    }
+    for (int left : {1, 10, 30, 50, 120, 500, 2000, 100000}) {
+        for (int inc : {0, 10, 20, 2000, 100000}) {
+            int soft = Engine::softBudget(left, inc), hard = Engine::hardBudget(left, inc);
+            EXPECT_GE(soft, 0);
+            EXPECT_LE(soft, hard) << left << "+" << inc;
+            EXPECT_LE(hard, left / 5) << left << "+" << inc;
+            if (left > 200) {
+                EXPECT_LE(hard, left - 50) << left << "+" << inc;
+            }
+        }
+    }
+}
+
+// With the mode on a clock "go" hands the search both limits; other kinds of "go" are unchanged.
+TEST_F(Selective, GoLines) {
+    struct Case {
+        const char* line;
+        int turn;
+        int time, soft;
+    } cases[] = {
+        {"go wtime 2000 btime 60000 winc 20 binc 1000", -1, 344, 86},
+        {"go wtime 2000 btime 60000 winc 20 binc 1000", 1, 11568, 2892},
+        {"go movetime 500", -1, 500, 0},
+        {"go depth 6", -1, 9999999, 0},
+        {"go nodes 5000", -1, 9999999, 0},
+    };
+    for (const Case& c : cases) {
+        std::string complaint;
+        Main::GoLimits limits = Main::goLimits(c.line, c.turn, complaint);
+        EXPECT_EQ(limits.time, c.time) << c.line;
+        EXPECT_EQ(limits.soft, c.soft) << c.line;
+    }
+    Engine::selective = false;
+    std::string complaint;
+    EXPECT_EQ(Main::goLimits("go wtime 2000 btime 2000 winc 20 binc 20", -1, complaint).soft, 0);
 }
 
 }  // namespace

@@ -51,12 +51,12 @@ struct State {
     std::vector<std::string> record;
     std::vector<int> repetitions;
     int hashSize, threads, multiPv, moveOverhead;
-    bool ponder, analyseMode;
+    bool ponder, analyseMode, selective;
     bool operator==(const State&) const = default;
 };
 State state() {
     return {Board::snapshot(), HistoryWriter::history, Board::repTable->table, Global::HASHSIZE, SearchThreads::count(),
-            SearchOptions::multiPv, SearchOptions::moveOverhead, SearchOptions::ponder, SearchOptions::analyseMode};
+            SearchOptions::multiPv, SearchOptions::moveOverhead, SearchOptions::ponder, SearchOptions::analyseMode, Engine::selective};
 }
 
 void defaultOptions() {
@@ -64,6 +64,7 @@ void defaultOptions() {
     SearchOptions::analyseMode = false;
     SearchOptions::moveOverhead = SearchOptions::MOVE_OVERHEAD_DEFAULT;
     SearchOptions::ponder = false;
+    Engine::selective = false;
     if (SearchThreads::count() != 1) SearchThreads::resize(1);
 }
 

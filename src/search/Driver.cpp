@@ -288,10 +288,22 @@ std::string Engine::search(bool inf, int depth, int time, int softTime) {
     int n = rootMoves(list);
     bool rootCheck = inCheck(theSide);
 
+    // "go infinite" and "go ponder" answer only after "stop" (or "ponderhit"), even when the
+    // depth limit came first or there is nothing to search.
+    auto waitForTheGui = [this] {
+        if (!infinite || stop || input == nullptr) return;
+        SearchInput news;
+        do {
+            news = input(true);
+            if (news == SearchInput::PonderHit) ponderHit();
+        } while (news == SearchInput::None || (news == SearchInput::PonderHit && infinite));
+    };
+
     // ---- no legal move: mated or stalemated, nothing to play
     int64_t legalMoves = legalMoveCount(theSide);
     if (legalMoves == 0) {
         say(rootCheck ? "info depth 0 score mate 0" : "info depth 0 score cp 0");
+        waitForTheGui();
         return "(none)";
     }
 
@@ -349,15 +361,7 @@ std::string Engine::search(bool inf, int depth, int time, int softTime) {
         lastScore = bestScore;
     }
 
-    // ---- "go infinite" and "go ponder" answer only after "stop" (or "ponderhit"), even when the
-    // depth limit came first
-    if (infinite && !stop && input != nullptr) {
-        SearchInput news;
-        do {
-            news = input(true);
-            if (news == SearchInput::PonderHit) ponderHit();
-        } while (news == SearchInput::None || (news == SearchInput::PonderHit && infinite));
-    }
+    waitForTheGui();
 
     SearchThreads::finish();
 

@@ -204,6 +204,37 @@ TEST(AnalysisSession, PonderWaitsForTheGui) {
     }
 }
 
+// With no legal move as well: a GUI pondering on a mating reply, or analysing a finished game,
+// gets its "bestmove (none)" only when it asks for it.
+TEST(AnalysisSession, NoMoveToSearchWaitsForTheGuiToo) {
+    const char* mated = "position fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1";
+    const char* stalemated = "position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
+    struct Case {
+        const char* position;
+        const char* go;
+        const char* then;
+    } cases[] = {
+        {mated, "go ponder wtime 3000 btime 3000", "ponderhit"},
+        {mated, "go infinite", "stop"},
+        {stalemated, "go ponder depth 3", "stop"},
+        {stalemated, "go", "stop"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.position) + " / " + c.go);
+        UciSession s;
+        s.send("setoption name Ponder value true");
+        s.send(c.position);
+        s.send(c.go);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        s.send("isready");
+        ASSERT_TRUE(s.waitForPrefix("readyok"));
+        EXPECT_TRUE(s.repliesWhere(isBestMoveLine).empty());
+        s.send(c.then);
+        EXPECT_GE(s.millisToBestMove(5000), 0);
+        EXPECT_EQ(s.repliesWhere(isBestMoveLine), std::vector<std::string>{"bestmove (none)"});
+    }
+}
+
 // After "ponderhit" the search keeps to the clock of its "go" line, counted from that line.
 TEST(AnalysisSession, PonderhitKeepsTheBudget) {
     UciSession s;

@@ -233,10 +233,7 @@ class Proxy:
         s.done.set()
         words = line.split()
         if s.ponder and not s.discard:
-            if len(words) > 1 and words[1] in ("(none)", "0000"):
-                # The predicted move ends the game: nothing to ponder, and the GUI plays no more.
-                self.counts["ponder-without-moves"] += 1
-                return
+            # Even with no legal move after the predicted reply: the GUI decides when it wants it.
             self.fault(f"a pondering search answered before ponderhit or stop: {line}")
         if not s.forward or s.discard:
             self.note("drops " + line)

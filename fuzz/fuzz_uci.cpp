@@ -4,11 +4,11 @@
 // other line waits until it has answered.
 // Searches and tree counts are kept small so every input finishes quickly: a "go" line is
 // parsed as sent but searched as "go depth 2" ("go ponder depth 2" when pondering; "go infinite"
-// and a bare "go" as sent, ended by the next "stop" or the end of the input), perft and divide
-// deeper than 3, Hash sizes above 8, MultiPV above MULTI_PV_MAX, Threads above THREADS_MAX and more than MAX_RESIZES thread
-// changes or MAX_CLEARS Clear Hash lines per input are passed over. A refused line (one
-// "info string" reply) must leave the position, the game record, the repetition table and the
-// options as they were.
+// and a bare "go" as sent, ended by the next "stop" or the end of the input), and these are
+// passed over: perft and divide deeper than 3, Hash sizes above 8, MultiPV above MULTI_PV_MAX,
+// Threads above THREADS_MAX, more than MAX_RESIZES thread changes and more than MAX_CLEARS
+// Clear Hash lines per input. A refused line (one "info string" reply) must leave the position,
+// the game record, the repetition table and the options as they were, and every "go" answers.
 
 #include <deque>
 #include <sstream>
@@ -24,9 +24,9 @@
 namespace {
 
 constexpr int THREADS_MAX = 3;   // helpers cost a thread and their caches each
-constexpr int MAX_RESIZES = 2;
+constexpr int MAX_RESIZES = 2;   // and are made anew at each change
 constexpr int MULTI_PV_MAX = 4;  // each line is a search of its own
-constexpr int MAX_CLEARS = 1;   // Clear Hash empties the large evaluation tables
+constexpr int MAX_CLEARS = 1;    // Clear Hash empties the large evaluation tables
 
 bool startsWith(const std::string& line, const char* prefix) { return line.rfind(prefix, 0) == 0; }
 
@@ -59,6 +59,7 @@ State state() {
             SearchOptions::multiPv, SearchOptions::moveOverhead, SearchOptions::ponder, SearchOptions::analyseMode, Engine::selective};
 }
 
+// Every option as a fresh process has it.
 void defaultOptions() {
     SearchOptions::multiPv = 1;
     SearchOptions::analyseMode = false;
@@ -76,6 +77,8 @@ struct Console {
 };
 Console* console = nullptr;
 
+// What a running search or count hears: the next control line, with the other lines before it
+// set aside; at the end of the input there is nothing more to wait for.
 Engine::SearchInput poll(bool) {
     while (!console->unread.empty()) {
         std::string line = std::move(console->unread.front());

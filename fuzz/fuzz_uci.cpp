@@ -55,8 +55,9 @@ struct State {
     bool operator==(const State&) const = default;
 };
 State state() {
-    return {Board::snapshot(), HistoryWriter::history, Board::repTable->table, Global::HASHSIZE, SearchThreads::count(),
-            SearchOptions::multiPv, SearchOptions::moveOverhead, SearchOptions::ponder, SearchOptions::analyseMode, Engine::selective};
+    return {Board::snapshot(),       HistoryWriter::history,     Board::repTable->table, Global::HASHSIZE,
+            SearchThreads::count(),  SearchOptions::multiPv,     SearchOptions::moveOverhead,
+            SearchOptions::ponder,   SearchOptions::analyseMode, Engine::selective};
 }
 
 // Every option as a fresh process has it.

@@ -143,7 +143,7 @@ class Proxy:
             slow = kind in SLOW_KINDS or (kind == "restore" and option and option[0] == "Threads")
             if slow and self.clock is not None and self.clock < SLOW_LINE_CLOCK_MS:
                 self.counts["held-back-on-a-short-clock"] += 1
-                return
+                return False
             if line == "isready":
                 self.ready_owners.append(kind is not None)
                 self.ready_sent_at.append(time.monotonic())
@@ -158,6 +158,7 @@ class Proxy:
                 self.engine.stdin.flush()
             except (OSError, ValueError):
                 pass  # the engine has gone, or its input was closed at the end
+            return True
 
     def to_gui(self, raw):
         self.out.write(raw)
@@ -345,9 +346,9 @@ class Proxy:
                     return
                 if kind == "stop" and s.ponder:
                     continue
-                if text != "isready" and text != "stop":
+                sent = self.to_engine(text, kind, option)
+                if sent and text != "isready" and text != "stop":
                     self.counts["queued"] += 1  # runs once the search has answered
-                self.to_engine(text, kind, option)
 
     def watchdog(self):
         while self.engine.poll() is None:
@@ -465,7 +466,7 @@ def summary(files):
     gos, answers = total.pop("gos", 0), total.pop("answers", 0)
     print(f"chaos proxy: {sessions} engine sessions, {gos} go lines from the runner, {answers} bestmoves back")
     for kind, count in sorted(total.items()):
-        print(f"  {kind:22} {count}")
+        print(f"  {kind:28} {count}")
     return 0 if gos == answers else 1
 
 

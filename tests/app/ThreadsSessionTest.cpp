@@ -4,26 +4,12 @@
 
 #include <string>
 
-#include "support/UciProcess.h"
+#include "support/UciSession.h"
 
 namespace {
 
-bool isBestMove(const std::string& line) { return line.rfind("bestmove ", 0) == 0; }
-
-struct Session : UciProcess {
-    Session() {
-        send("uci");
-        EXPECT_TRUE(waitFor([](const std::string& l) { return l == "uciok"; }));
-    }
-    // The next "bestmove" after the last one seen.
-    bool nextBestMove(int deadlineMs = DEADLINE_MS) {
-        size_t seen = lines.size();
-        return waitFor([&](const std::string& l) { return isBestMove(l) && lines.size() > seen; }, deadlineMs);
-    }
-};
-
 TEST(ThreadsSession, EveryKindOfGoIsAnsweredWithHelpers) {
-    Session s;
+    UciSession s;
     s.send("setoption name Threads value 4");
     s.send("position startpos moves e2e4 e7e5");
     s.send("go infinite");
@@ -31,11 +17,11 @@ TEST(ThreadsSession, EveryKindOfGoIsAnsweredWithHelpers) {
     s.send("isready");
     ASSERT_TRUE(s.waitForPrefix("readyok"));
     s.send("stop");
-    ASSERT_TRUE(s.nextBestMove(5000));
+    ASSERT_TRUE(s.waitForBestMove(5000));
     for (const char* go : {"go movetime 300", "go nodes 200000", "go depth 6", "go wtime 2000 btime 2000"}) {
         s.send("position startpos moves d2d4");
         s.send(go);
-        ASSERT_TRUE(s.nextBestMove()) << go;
+        ASSERT_TRUE(s.waitForBestMove()) << go;
     }
     // Fewer helpers, a new table size and a new game between searches.
     s.send("setoption name Threads value 2");
@@ -43,14 +29,14 @@ TEST(ThreadsSession, EveryKindOfGoIsAnsweredWithHelpers) {
     s.send("ucinewgame");
     s.send("position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
     s.send("go movetime 300");
-    ASSERT_TRUE(s.nextBestMove());
+    ASSERT_TRUE(s.waitForBestMove());
     s.send("quit");
     ASSERT_TRUE(s.waitForExit(5000));
     EXPECT_TRUE(WIFEXITED(s.status) && WEXITSTATUS(s.status) == 0) << s.status;
 }
 
 TEST(ThreadsSession, QuitDuringASearchWithHelpersEndsTheProgram) {
-    Session s;
+    UciSession s;
     s.send("setoption name Threads value 3");
     s.send("position startpos");
     s.send("go infinite");

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "board/Types.h"
+
 // Packing and unpacking of the 32-bit move word:
 // bits 0-5 from, 6-11 to, 12-15 piece, 16-19 captured+1, 20-22 type, 23-31 ordering value.
 class MoveFunctions {
@@ -21,6 +23,10 @@ public:
     static int getPiece(int move) { return (move >> 12) & 15; }
     static int getCapture(int move) { return ((move >> 16) & 15) - 1; }
     static int moveType(int move) { return (move >> 20) & 7; }
+    static bool isCastle(int move) { return ::isCastle(moveType(move)); }
+    static bool isPromotion(int move) { return ::isPromotion(moveType(move)); }
+    static bool isEnPassant(int move) { return moveType(move) == EN_PASSANT; }
+    static Kind movedKind(int move) { return kindOf(getPiece(move)); }
     static int getValue(int move) { return static_cast<int>(static_cast<uint32_t>(move) >> 23); }
     static int setValue(int move, int value) {
         return static_cast<int>((static_cast<uint32_t>(value) << 23) |

@@ -4,6 +4,9 @@
 
 using Bitboard = uint64_t;
 
+// The bitboard of one square.
+constexpr Bitboard squareBit(int square) { return Bitboard(1) << square; }
+
 // Board geometry and constants shared by every subsystem. Built once at
 // start-up; nothing writes the tables afterwards.
 class Global {

@@ -27,6 +27,8 @@ public:
     static bool isPromotion(int move) { return ::isPromotion(moveType(move)); }
     static bool isEnPassant(int move) { return moveType(move) == EN_PASSANT; }
     static Kind movedKind(int move) { return kindOf(getPiece(move)); }
+    // The same move, whatever the ordering values.
+    static bool sameMove(int a, int b) { return ((a ^ b) & MOVE_MASK) == 0; }
     static int getValue(int move) { return static_cast<int>(static_cast<uint32_t>(move) >> 23); }
     static int setValue(int move, int value) {
         return static_cast<int>((static_cast<uint32_t>(value) << 23) |

@@ -4,12 +4,17 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <exception>
 #include <iostream>
 #include <new>
 
 #include "board/Board.h"
+#include "board/Types.h"
+#include "gui/ClockView.h"
 #include "gui/GUI.h"
+#include "gui/GameTags.h"
+#include "gui/SettingMarks.h"
 #include "record/HistoryWriter.h"
 #include "search/Engine.h"
 #include "search/Score.h"
@@ -28,11 +33,13 @@ void keepWindowGoing() {
 // Marks a search under way for its whole length, however it ends.
 class Thinking {
 public:
-    Thinking() : previousPoll(Engine::pollHook), previousProgress(Engine::progressHook) {
+    explicit Thinking(MenuAction::Progress progress)
+        : previousPoll(Engine::pollHook), previousProgress(Engine::progressHook) {
         GUI::searching = true;
         GUI::moveNowChosen = false;
         Engine::pollHook = &keepWindowGoing;
-        if (GUI::isOn(GUI::showThinking)) Engine::progressHook = &GUI::showProgress;
+        if (progress != nullptr) Engine::progressHook = progress;
+        else if (GUI::isOn(GUI::showThinking)) Engine::progressHook = &GUI::showProgress;
         GUI::moveNow->setEnabled(true);
         QApplication::setOverrideCursor(Qt::BusyCursor);
     }
@@ -49,7 +56,7 @@ public:
 
 private:
     void (*previousPoll)();
-    void (*previousProgress)(int, int, int64_t, int, int64_t);
+    MenuAction::Progress previousProgress;
 };
 
 }  // namespace
@@ -66,6 +73,7 @@ void MenuAction::actionPerformed(QAction* source) {
     if (GUI::searching) {
         if (source == GUI::moveNow) GUI::moveNowChosen = true;
         else if (source->isCheckable()) source->setChecked(!source->isChecked());
+        SettingMarks::show();
         return;
     }
     auto command = commands.constFind(source);
@@ -76,28 +84,56 @@ void MenuAction::actionPerformed(QAction* source) {
         // An event handler must not throw into the toolkit; the person is told instead.
         GUI::printText(e.what());
     }
+    SettingMarks::show();
 }
 
 void MenuAction::computerMove() {
-    if (GUI::computerPlayer != Board::getTurn()) return;
-    std::string best;
-    {
-        Thinking thinking;
-        best = GUI::theSearch->search(false, GUI::searchDepth, GUI::searchTime);
+    // A game that is over gets no more moves.
+    if (GUI::computerPlayer != Board::getTurn() || GUI::gameOver()) return;
+    std::string best = think();
+    if (GUI::clockView->takeFlagInSearch()) {
+        // Its time ran out before it moved: the move it found does not count.
+        if (best != "(none)") GUI::Tolvik->unMake(Board::boardMoves[Board::getCount() - 1], true, true);
+        auto [result, reason] = ClockView::flagFallEnd(GUI::computerPlayer);
+        GUI::endGame(GameEnd{result, reason});
+        return;
     }
     std::cout << "best move is " << best << std::endl;
-    if (best != "(none)") GUI::announceGameEnd();
+    if (best != "(none)") GUI::moveMade();
+}
+
+std::string MenuAction::think(Progress progress) {
+    int depth = GUI::searchDepth, time = GUI::searchTime, soft = 0;
+    // On a clock the engine plans its own time, as in a game under a chess interface.
+    if (GUI::clockView->clock().on()) {
+        depth = Score::UNLIMITED_DEPTH;
+        GUI::clockView->searchBudget(Board::getTurn(), time, soft);
+    }
+    Thinking thinking(progress);
+    return GUI::theSearch->search(false, depth, time, soft);
 }
 
 void MenuAction::takeBack() {
     // Only moves of this game can be taken back; with none there is nothing to do.
     if (Board::getCount() <= Board::setupIndex) return;
+    takeBackPly();
+    // A computer that answers every move would only wait now: its reply goes back too.
+    if (GUI::computerAnswers() && Board::getTurn() == GUI::computerPlayer && Board::getCount() > Board::setupIndex)
+        takeBackPly();
+    GUI::clockView->takenBack();
+}
+
+void MenuAction::takeBackPly() {
     std::cout << "undo" << std::endl;
     GUI::Tolvik->unMake(Board::boardMoves[Board::getCount() - 1], true, true);
 }
 
 void MenuAction::newGame() {
+    // The status of the game before says nothing of this one.
+    GUI::theText->clear();
+    GUI::loadedTags.clear();
     GUI::Tolvik->newGame();
+    GUI::clockView->restart();
     computerMove();
 }
 
@@ -116,8 +152,20 @@ void MenuAction::loadGame() {
     QString file = GUI::chooseFile(GUI::theFrame, false);
     if (file.isEmpty()) return;
     std::string failure = Board::writer->loadGame(file.toStdString());
-    if (!failure.empty()) GUI::printText(failure);
-    else GUI::announceGameEnd();
+    if (!failure.empty()) {
+        GUI::printText(failure);
+        return;
+    }
+    GUI::loadedTags = readTagPairs(file.toStdString());
+    GUI::clockView->restart();
+    // The computer takes the colour the game names it with, and answers at once when it is to move.
+    int side = programSide(GUI::loadedTags);
+    if (side != 0 && side != GUI::computerPlayer) {
+        GUI::computerPlayer = side;
+        GUI::printText(side == WHITE ? "Computer plays white" : "Computer plays black");
+    }
+    GUI::announceGameEnd();
+    if (GUI::computerAnswers()) computerMove();
 }
 
 void MenuAction::setDepth(int plies) {

@@ -180,10 +180,11 @@ private slots:
         choose("newGame");
         QCOMPARE(Board::getCount(), 1);
         QCOMPARE(Board::getTurn(), 1);
-        // Back to black: it is black's turn, so the computer answers at once.
+        // Back to black: it is black's turn, so the computer answers at once. The new game began
+        // with an empty status area.
         choose("black");
         QCOMPARE(Board::getCount(), 2);
-        QCOMPARE(status(), std::string("Computer plays white\nComputer plays black\n"));
+        QCOMPARE(status(), std::string("Computer plays black\n"));
     }
 
     // The computer's promotions keep their piece: here only a knight mates.

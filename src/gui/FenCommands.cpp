@@ -1,0 +1,86 @@
+#include "gui/FenCommands.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputDialog>
+#include <QMainWindow>
+#include <cctype>
+
+#include "board/Board.h"
+#include "board/Types.h"
+#include "gui/ClockView.h"
+#include "gui/GUI.h"
+#include "gui/MenuAction.h"
+#include "record/FenText.h"
+#include "record/HistoryWriter.h"
+#include "search/Engine.h"
+
+namespace {
+
+std::optional<QString> dialogFen(QWidget* parent, const QString& offered) {
+    bool ok = false;
+    QString text = QInputDialog::getText(parent, QStringLiteral("Paste FEN"), QStringLiteral("Position (FEN):"),
+                                         QLineEdit::Normal, offered, &ok);
+    if (!ok) return std::nullopt;
+    return text;
+}
+
+// Why the FEN is no position to play from, or the empty string; the board is left as it was.
+std::string refusal(const std::string& fen) {
+    Board::Snapshot before = Board::snapshot();
+    std::string why;
+    try {
+        Board::acceptFen(fen);
+        // The side that just moved cannot have left its king in check.
+        if (Engine::inCheck(-Board::getTurn())) why = "the side not to move is in check";
+    } catch (const std::exception& e) {
+        why = e.what();
+    }
+    Board::restore(before);
+    return why;
+}
+
+}  // namespace
+
+std::optional<QString> (*FenCommands::askFen)(QWidget*, const QString&) = &dialogFen;
+
+int FenCommands::fullMoveNumber() {
+    // Counted from the set-up position's number, which the board keeps as the set-up index.
+    int plies = Board::getCount() - Board::setupIndex;
+    bool whiteBegan = (plies % 2 == 0) == (Board::getTurn() == WHITE);
+    return Board::setupIndex + 1 + (whiteBegan ? plies / 2 : (plies + 1) / 2);
+}
+
+void FenCommands::copyFen() {
+    std::string fen = fenText(fullMoveNumber());
+    QApplication::clipboard()->setText(QString::fromStdString(fen));
+    GUI::printText("FEN copied: " + fen);
+}
+
+std::string FenCommands::setUpFen(const std::string& text) {
+    std::string fen = text;
+    while (!fen.empty() && std::isspace(static_cast<unsigned char>(fen.back()))) fen.pop_back();
+    while (!fen.empty() && std::isspace(static_cast<unsigned char>(fen.front()))) fen.erase(fen.begin());
+    if (fen.empty()) return "no FEN given";
+    if (std::string why = refusal(fen); !why.empty()) return why;
+    GUI::loadedTags.clear();
+    GUI::Tolvik->newGame();
+    Board::acceptFen(fen);
+    // The set-up is no game move: the window is told as after one.
+    GUI::Tolvik->notifyObservers();
+    GUI::clockView->restart();
+    return "";
+}
+
+void FenCommands::pasteFen() {
+    std::optional<QString> answer = askFen(GUI::theFrame, QApplication::clipboard()->text().trimmed());
+    if (!answer) return;
+    std::string why = setUpFen(answer->toStdString());
+    if (!why.empty()) {
+        GUI::printText("Not a position to play from: " + why);
+        return;
+    }
+    GUI::printText("Position set up: " + fenText(fullMoveNumber()));
+    GUI::announceGameEnd();
+    if (GUI::computerAnswers()) MenuAction::computerMove();
+}

@@ -18,11 +18,8 @@ QLabel* face() {
     label->setAlignment(Qt::AlignCenter);
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Sunken);
-    label->setMargin(4);
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() * 1.3);
-    font.setBold(true);
-    label->setFont(font);
+    label->setMargin(2);
+    label->setTextFormat(Qt::RichText);
     return label;
 }
 
@@ -85,7 +82,9 @@ void ClockView::stop() {
 void ClockView::refresh() {
     if (!times.on()) return;
     auto show = [this](QLabel* label, int side, const char* name) {
-        label->setText(QString("%1  %2").arg(name, QString::fromStdString(GameClock::face(times.left(side)))));
+        // The side's name over its time, large: two faces fit the status column's width.
+        label->setText(QString("%1<br><span style=\"font-size: x-large; font-weight: bold;\">%2</span>")
+                           .arg(name, QString::fromStdString(GameClock::face(times.left(side)))));
         bool running = times.running() == side;
         label->setStyleSheet(running ? "background: #fff4b0; color: black;" : "color: #606060;");
     };

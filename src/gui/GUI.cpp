@@ -249,6 +249,7 @@ void GUI::buildWindow() {
     auto* column = new QVBoxLayout(thePanel2);
     column->setContentsMargins(0, 0, 0, 0);
     clockView = new ClockView();
+    clockView->setFixedWidth(theText->width());
     column->addWidget(clockView);
     label = new QLabel("GAME STATUS");
     column->addWidget(label);

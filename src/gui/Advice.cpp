@@ -6,6 +6,7 @@
 #include "board/MoveFunctions.h"
 #include "board/Types.h"
 #include "gui/ClockView.h"
+#include "gui/FenCommands.h"
 #include "gui/GUI.h"
 #include "gui/MenuAction.h"
 #include "record/StandardMove.h"
@@ -58,7 +59,7 @@ void Advice::resign() {
 
 void Advice::offerDraw() {
     if (GUI::gameOver()) return;
-    int fullMove = Board::getCount() / 2 + 1;
+    int fullMove = FenCommands::fullMoveNumber();
     bool accepted = false;
     if (fullMove > DRAW_FROM_MOVE) {
         Suggestion found = suggest();

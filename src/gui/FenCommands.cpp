@@ -13,7 +13,6 @@
 #include "gui/MenuAction.h"
 #include "record/FenText.h"
 #include "record/HistoryWriter.h"
-#include "search/Engine.h"
 
 namespace {
 
@@ -31,8 +30,6 @@ std::string refusal(const std::string& fen) {
     std::string why;
     try {
         Board::acceptFen(fen);
-        // The side that just moved cannot have left its king in check.
-        if (Engine::inCheck(-Board::getTurn())) why = "the side not to move is in check";
     } catch (const std::exception& e) {
         why = e.what();
     }

@@ -31,6 +31,8 @@ std::optional<QString> dialogControl(QWidget* parent, const QString& current) {
     QString text = QInputDialog::getText(parent, QStringLiteral("Clock"),
                                          QStringLiteral("Minutes per side + seconds added per move (5+3), or none:"),
                                          QLineEdit::Normal, current, &ok);
+    // Back to the board for the keyboard, also where no window manager hands it back.
+    if (parent != nullptr) parent->activateWindow();
     if (!ok) return std::nullopt;
     return text;
 }

@@ -20,6 +20,8 @@ std::optional<QString> dialogFen(QWidget* parent, const QString& offered) {
     bool ok = false;
     QString text = QInputDialog::getText(parent, QStringLiteral("Paste FEN"), QStringLiteral("Position (FEN):"),
                                          QLineEdit::Normal, offered, &ok);
+    // Back to the board for the keyboard, also where no window manager hands it back.
+    if (parent != nullptr) parent->activateWindow();
     if (!ok) return std::nullopt;
     return text;
 }

@@ -133,6 +133,8 @@ const char* const IMAGE_FILES[12] = {"rook_white.gif",   "knight_white.gif", "bi
 QPlainTextEdit* textArea(int rows, int columns) {
     auto* area = new QPlainTextEdit();
     area->setReadOnly(true);
+    // Only a click gives it the keyboard: the window's shortcuts and dialogs keep it otherwise.
+    area->setFocusPolicy(Qt::ClickFocus);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QFontMetrics metrics(area->font());
     int frame = 2 * area->frameWidth() + 2 * static_cast<int>(area->document()->documentMargin());

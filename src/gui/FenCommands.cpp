@@ -11,6 +11,7 @@
 #include "gui/ClockView.h"
 #include "gui/GUI.h"
 #include "gui/MenuAction.h"
+#include "gui/SetupDialog.h"
 #include "record/FenText.h"
 #include "record/HistoryWriter.h"
 
@@ -26,8 +27,17 @@ std::optional<QString> dialogFen(QWidget* parent, const QString& offered) {
     return text;
 }
 
-// Why the FEN is no position to play from, or the empty string; the board is left as it was.
-std::string refusal(const std::string& fen) {
+std::optional<std::string> setupDialog(QWidget* parent, const std::string& offered) {
+    SetupDialog dialog(parent, offered);
+    bool taken = dialog.exec() == QDialog::Accepted;
+    if (parent != nullptr) parent->activateWindow();
+    if (!taken) return std::nullopt;
+    return dialog.fen();
+}
+
+}  // namespace
+
+std::string FenCommands::refusal(const std::string& fen) {
     Board::Snapshot before = Board::snapshot();
     std::string why;
     try {
@@ -39,9 +49,8 @@ std::string refusal(const std::string& fen) {
     return why;
 }
 
-}  // namespace
-
 std::optional<QString> (*FenCommands::askFen)(QWidget*, const QString&) = &dialogFen;
+std::optional<std::string> (*FenCommands::askSetup)(QWidget*, const std::string&) = &setupDialog;
 
 int FenCommands::fullMoveNumber() {
     // Counted from the set-up position's number, which the board keeps as the set-up index.
@@ -71,15 +80,28 @@ std::string FenCommands::setUpFen(const std::string& text) {
     return "";
 }
 
-void FenCommands::pasteFen() {
-    std::optional<QString> answer = askFen(GUI::theFrame, QApplication::clipboard()->text().trimmed());
-    if (!answer) return;
-    std::string why = setUpFen(answer->toStdString());
+namespace {
+
+// A new game from the position, or the status says why not.
+void startFrom(const std::string& fen) {
+    std::string why = FenCommands::setUpFen(fen);
     if (!why.empty()) {
         GUI::printText("Not a position to play from: " + why);
         return;
     }
-    GUI::printText("Position set up: " + fenText(fullMoveNumber()));
+    GUI::printText("Position set up: " + fenText(FenCommands::fullMoveNumber()));
     GUI::announceGameEnd();
     if (GUI::computerAnswers()) MenuAction::computerMove();
+}
+
+}  // namespace
+
+void FenCommands::pasteFen() {
+    std::optional<QString> answer = askFen(GUI::theFrame, QApplication::clipboard()->text().trimmed());
+    if (answer) startFrom(answer->toStdString());
+}
+
+void FenCommands::setUpPosition() {
+    std::optional<std::string> answer = askSetup(GUI::theFrame, fenText(fullMoveNumber()));
+    if (answer) startFrom(*answer);
 }

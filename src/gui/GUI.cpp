@@ -84,7 +84,7 @@ QAction* GUI::selectiveSearch = nullptr;
 QAction* GUI::markSettings = nullptr;
 QAction *GUI::moveNow, *GUI::hint, *GUI::resign, *GUI::offerDraw;
 QMenu* GUI::clockMenu = nullptr;
-QAction *GUI::copyFen, *GUI::pasteFen, *GUI::exportPgn;
+QAction *GUI::copyFen, *GUI::pasteFen, *GUI::setUpPosition, *GUI::exportPgn;
 bool GUI::moveNowChosen = false;
 MenuAction* GUI::menuListener = nullptr;
 

@@ -76,7 +76,7 @@ public:
     static QAction* markSettings;     // Difficulty and TransTable mark the setting in force
     static QAction *moveNow, *hint, *resign, *offerDraw;
     static QMenu* clockMenu;          // the time controls, the one in force marked
-    static QAction *copyFen, *pasteFen, *exportPgn;
+    static QAction *copyFen, *pasteFen, *setUpPosition, *exportPgn;
     static bool moveNowChosen;   // "Move Now" was chosen during the search under way
     static MenuAction* menuListener;
 

@@ -66,6 +66,7 @@ void ViewMenu::build(QMenuBar* bar, MenuAction* handler) {
     const Command position[] = {
         {&GUI::copyFen, "Copy FEN", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), &FenCommands::copyFen},
         {&GUI::pasteFen, "Paste FEN...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V), &FenCommands::pasteFen},
+        {&GUI::setUpPosition, "Set Up Position...", QKeySequence(), &FenCommands::setUpPosition},
     };
     auto add = [handler](const Command& command) {
         QAction* action = GUI::view->addAction(command.text);

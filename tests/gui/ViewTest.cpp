@@ -185,7 +185,7 @@ private slots:
         QCOMPARE(texts, (QStringList{"Reply Automatically", "Flip Board", "Show Moves", "Show Thinking",
                                      "Show Coordinates", "Choose Promotion", "Selective Search", "Mark Settings",
                                      "Move Now", "Hint", "Resign", "Offer Draw", "Clock", "Copy FEN",
-                                     "Paste FEN...", "Export PGN..."}));
+                                     "Paste FEN...", "Set Up Position...", "Export PGN..."}));
         for (QAction* a : {GUI::replyAutomatically, GUI::flipBoard, GUI::showMoves, GUI::showThinking,
                            GUI::showCoordinates, GUI::choosePromotion, GUI::selectiveSearch, GUI::markSettings}) {
             QVERIFY(a->isCheckable());

@@ -158,14 +158,16 @@ void MenuAction::loadGame() {
     }
     GUI::loadedTags = readTagPairs(file.toStdString());
     GUI::clockView->restart();
-    // The computer takes the colour the game names it with, and answers at once when it is to move.
+    GUI::announceGameEnd();
+    if (!GUI::computerAnswers()) return;
+    // A computer that answers every move takes the colour the game names it with, and moves at once
+    // when that colour is to move.
     int side = programSide(GUI::loadedTags);
     if (side != 0 && side != GUI::computerPlayer) {
         GUI::computerPlayer = side;
         GUI::printText(side == WHITE ? "Computer plays white" : "Computer plays black");
     }
-    GUI::announceGameEnd();
-    if (GUI::computerAnswers()) computerMove();
+    computerMove();
 }
 
 void MenuAction::setDepth(int plies) {

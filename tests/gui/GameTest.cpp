@@ -210,6 +210,14 @@ private slots:
         QCOMPARE(status(), std::string("Computer plays white\n"));
         QCOMPARE(Board::getCount(), 3);
         QVERIFY(out.str().find("best move is ") != std::string::npos);
+        // Without it, the colour chosen stays and the computer waits.
+        GUI::replyAutomatically->setChecked(false);
+        choose("black");
+        GUI::theText->clear();
+        choose("load");
+        QCOMPARE(GUI::computerPlayer, static_cast<int>(BLACK));
+        QCOMPARE(status(), std::string());
+        QCOMPARE(Board::getCount(), 2);
     }
 
     void exportKeepsTheLoadedTags_data() {

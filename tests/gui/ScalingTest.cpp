@@ -102,12 +102,17 @@ private slots:
         QTest::newRow("640x480") << QSize(640, 480);
         QTest::newRow("1200x950") << QSize(1200, 950);
         QTest::newRow("wide and low") << QSize(1400, 600);
+        QTest::newRow("the smallest it takes") << QSize();
     }
 
     // The squares are square at the side the size gives, the board and the status column sit side by
     // side within the window, and the longest status line fits its area's width.
     void windowSizes() {
         QFETCH(QSize, window);
+        if (!window.isValid()) {
+            window = GUI::theFrame->minimumSize();
+            QVERIFY(window.width() < 640 && window.height() < 480);
+        }
         GUI::clockView->setControl(5 * 60000, 3000);   // the clocks take room too
         GUI::showCoordinates->setChecked(true);
         GUI::placeSquares();

@@ -53,9 +53,7 @@ const SearchRow kRows[] = {
 void freshTables() {
     Engine::Tolvik->newGame();
     Engine::resetHash();
-    for (auto& row : Engine::Hist) for (int& h : row) h = 0;
-    for (auto& row : Engine::Hist2) for (int& h : row) h = 0;
-    for (auto& ply : Engine::killerMoves) ply[0] = ply[1] = 0;
+    Engine::clearHistory();
     SearchThreads::clearHelperTables();
 }
 

@@ -12,6 +12,7 @@
 #include "app/Words.h"
 #include "board/Board.h"
 #include "board/Decimal.h"
+#include "board/Types.h"
 #include "record/HistoryWriter.h"
 #include "search/Engine.h"
 #include "search/RepetitionTable.h"
@@ -51,8 +52,8 @@ int depthOf(const std::vector<std::string>& words, const char* what) {
 
 // The standard initial position with no move made.
 bool atInitialPosition() {
-    return std::equal(Board::piece_in_square, Board::piece_in_square + 64, Board::init) && Board::turn == -1 &&
-           Board::wCastle == 7 && Board::bCastle == 7 && Board::passantW == -1 && Board::passantB == -1 &&
+    return std::equal(Board::piece_in_square, Board::piece_in_square + 64, Board::init) && Board::turn == WHITE &&
+           Board::wCastle == BOTH_SIDES && Board::bCastle == BOTH_SIDES && Board::passantW == -1 && Board::passantB == -1 &&
            Board::drawCount == 0 && Board::moveCount == 0;
 }
 
@@ -271,8 +272,8 @@ Main::GoLimits Main::goLimits(const std::string& line, int turn, std::string& co
         limits.infinite = true;
         limits.time = INFINITE_PACE_TIME;
     } else if (hasWtime || hasBtime) {
-        int left = turn == 1 ? (hasBtime ? btime : 0) : (hasWtime ? wtime : 0);
-        int inc = turn == 1 ? binc : winc;
+        int left = turn == BLACK ? (hasBtime ? btime : 0) : (hasWtime ? wtime : 0);
+        int inc = turn == BLACK ? binc : winc;
         if (Engine::selective) {
             limits.time = Engine::hardBudget(left, inc);
             limits.soft = Engine::softBudget(left, inc);

@@ -15,48 +15,33 @@
 #include "gui/GUI.h"
 #include "gui/GameTags.h"
 #include "gui/SettingMarks.h"
+#include "gui/WindowListener.h"
 #include "record/HistoryWriter.h"
 #include "search/Engine.h"
 #include "search/Score.h"
+#include "search/SearchLimits.h"
 
 namespace {
 
 constexpr int SLOTS_PER_MEGABYTE = 32768;
 
-// The window keeps painting while the computer thinks and takes the one command that ends the search;
-// every other command and drag is refused until the search is over.
-void keepWindowGoing() {
-    QCoreApplication::processEvents();
-    if (GUI::moveNowChosen) Engine::stop = true;
-}
-
-// Marks a search under way for its whole length, however it ends.
+// Marks a search under way for its whole length, however it ends: only "Move Now" is taken meanwhile.
 class Thinking {
 public:
-    explicit Thinking(MenuAction::Progress progress)
-        : previousPoll(Engine::pollHook), previousProgress(Engine::progressHook) {
+    Thinking() {
         GUI::searching = true;
         GUI::moveNowChosen = false;
-        Engine::pollHook = &keepWindowGoing;
-        if (progress != nullptr) Engine::progressHook = progress;
-        else if (GUI::isOn(GUI::showThinking)) Engine::progressHook = &GUI::showProgress;
         GUI::moveNow->setEnabled(true);
         QApplication::setOverrideCursor(Qt::BusyCursor);
     }
     ~Thinking() {
         QApplication::restoreOverrideCursor();
         GUI::moveNow->setEnabled(false);
-        Engine::progressHook = previousProgress;
-        Engine::pollHook = previousPoll;
         GUI::moveNowChosen = false;
         GUI::searching = false;
     }
     Thinking(const Thinking&) = delete;
     Thinking& operator=(const Thinking&) = delete;
-
-private:
-    void (*previousPoll)();
-    MenuAction::Progress previousProgress;
 };
 
 }  // namespace
@@ -103,14 +88,18 @@ void MenuAction::computerMove() {
 }
 
 std::string MenuAction::think(Progress progress) {
-    int depth = GUI::searchDepth, time = GUI::searchTime, soft = 0;
+    SearchLimits limits;
+    limits.depth = GUI::searchDepth;
+    limits.time = GUI::searchTime;
     // On a clock the engine plans its own time, as in a game under a chess interface.
     if (GUI::clockView->clock().on()) {
-        depth = Score::UNLIMITED_DEPTH;
-        GUI::clockView->searchBudget(Board::getTurn(), time, soft);
+        limits.depth = Score::UNLIMITED_DEPTH;
+        GUI::clockView->searchBudget(Board::getTurn(), limits.time, limits.soft);
     }
-    Thinking thinking(progress);
-    return GUI::theSearch->search(false, depth, time, soft);
+    if (progress == nullptr && GUI::isOn(GUI::showThinking)) progress = &GUI::showProgress;
+    WindowListener listener(progress);
+    Thinking thinking;
+    return GUI::theSearch->search(limits, listener);
 }
 
 void MenuAction::takeBack() {

@@ -3,6 +3,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTimer>
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "board/Board.h"
 #include "board/Types.h"
@@ -113,7 +116,7 @@ bool ClockView::takeFlagInSearch() {
 }
 
 void ClockView::searchBudget(int side, int& time, int& soft) const {
-    int left = static_cast<int>(std::min<int64_t>(times.left(side), INT32_MAX));
+    int left = static_cast<int>(std::min<int64_t>(times.left(side), std::numeric_limits<int>::max()));
     int inc = static_cast<int>(times.incrementTime());
     soft = 0;
     if (Engine::selective) {

@@ -49,16 +49,6 @@ Board* GUI::Tolvik = nullptr;
 Engine* GUI::theSearch = nullptr;
 bool GUI::searching = false;
 GameEnd GUI::gameEnd{"*", ""};
-namespace {
-// Where the game ended: an end holds only while the board stands there.
-struct Position {
-    int count;
-    int hash, hash2;
-    bool operator==(const Position&) const = default;
-};
-Position endedAt{-1, 0, 0};
-Position boardNow() { return {Board::getCount(), Board::hashValue, Board::hashValue2}; }
-}  // namespace
 std::vector<std::pair<std::string, std::string>> GUI::loadedTags;
 
 QMainWindow* GUI::theFrame = nullptr;
@@ -142,6 +132,15 @@ QPlainTextEdit* textArea(int rows, int columns) {
                        rows * metrics.lineSpacing() + frame);
     return area;
 }
+
+// Where the game ended: an end holds only while the board stands there.
+struct Position {
+    int count;
+    int hash, hash2;
+    bool operator==(const Position&) const = default;
+};
+Position endedAt{-1, 0, 0};
+Position boardNow() { return {Board::getCount(), Board::hashValue, Board::hashValue2}; }
 
 // The text areas' heights at the start size; they grow with the board.
 int statusHeight = 0, historyHeight = 0;

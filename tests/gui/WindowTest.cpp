@@ -274,26 +274,34 @@ private slots:
         // A click on an empty square first gives the window the keyboard.
         QPoint empty = board.square(4, 3).center();
         QVERIFY(dragPointer(empty.x(), empty.y(), empty.x(), empty.y()));
+        auto grab = [screen] { return screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32); };
+        // A dialog is open once the screen has changed and settled.
+        auto dialogOpened = [&](const QImage& before) {
+            return !settledScreen(screen, [&before](const QImage& s) { return s != before; }, DEADLINE_MS).isNull();
+        };
+        QImage before = grab();
         QVERIFY(typeKey("v", true, true));
-        QThread::msleep(800);   // the dialog opens
+        QVERIFY2(dialogOpened(before), "no Paste FEN dialog");
         QVERIFY(typeKey("a", true, false));
         QVERIFY(typeText("r6k/ppp1b1pp/7N/3Q4/8/8/PPP2PPP/4R1K1 w - - 0 1"));
         QVERIFY(typeKey("Return", false, false));
+        shot = settledScreen(screen, [&](const QImage& s) {
+            return count(s, board.square(3, 4), qRgb(255, 255, 255), 8) > 200 && s != before;
+        }, DEADLINE_MS);
+        if (shot.isNull()) keepScreen(screen, "window-failed.png");
+        QVERIFY2(!shot.isNull(), "the pasted position is not on the board");
         // The clock, typed into "Clock..." (Ctrl+L); the computer answering (Ctrl+R).
-        QThread::msleep(800);
+        before = shot;
         QVERIFY(typeKey("l", true, false));
-        QThread::msleep(800);
+        QVERIFY2(dialogOpened(before), "no Clock dialog");
         QVERIFY(typeKey("a", true, false));
         QVERIFY(typeText("5+3"));
         QVERIFY(typeKey("Return", false, false));
-        QThread::msleep(800);
+        shot = settledScreen(screen, [&](const QImage& s) { return runningClockPixels(s) > 200; }, DEADLINE_MS);
+        if (shot.isNull()) keepScreen(screen, "window-failed.png");
+        QVERIFY2(!shot.isNull(), "no running clock on the screen");
         QVERIFY(typeControlKey("r"));
         QVERIFY(typeControlKey("m"));
-        shot = settledScreen(screen, [&](const QImage& s) {
-            return runningClockPixels(s) > 200 && count(s, board.square(3, 4), qRgb(255, 255, 255), 8) > 200;
-        }, DEADLINE_MS);
-        if (shot.isNull()) keepScreen(screen, "window-failed.png");
-        QVERIFY2(!shot.isNull(), "the position or the running clock is not on the screen");
 
         // 1. Qg8+ Rxg8 2. Nf7#.
         auto dragSquares = [&](int fromFile, int fromRank, int toFile, int toRank) {

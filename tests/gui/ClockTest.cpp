@@ -252,6 +252,26 @@ private slots:
         QCOMPARE(std::count(said.begin(), said.end(), 'G'), 1);
     }
 
+    // After a flag fall a take-back lets the game go on from the clocks of that position.
+    void aTakeBackAfterTheFlag() {
+        clockItem("5+3")->trigger();
+        fakeTime += 10000;
+        QVERIFY(drag("e2", "e4"));
+        fakeTime += 2000;
+        QVERIFY(drag("e7", "e5"));
+        fakeTime += 400000;
+        letTheClockTick();
+        QCOMPARE(QString::fromStdString(lastLine()), QString("Game over: White's time is up (0-1)"));
+        GUI::undo->trigger();
+        QVERIFY(!GUI::gameOver());
+        QCOMPARE(GUI::clockView->clock().running(), static_cast<int>(BLACK));
+        QCOMPARE(GUI::clockView->clock().left(WHITE), int64_t(293000));
+        QCOMPARE(GUI::clockView->clock().left(BLACK), int64_t(300000));
+        letTheClockTick();
+        QVERIFY(!GUI::gameOver());
+        QVERIFY(drag("d7", "d5"));
+    }
+
     void searchBudget_data() {
         QTest::addColumn<bool>("selective");
         QTest::addColumn<int>("minutes");

@@ -46,7 +46,7 @@ public:
     // ---- the game ----
     static Board* Tolvik;
     static Engine* theSearch;
-    static bool searching;       // a computer move is being searched
+    static bool searching;       // the engine searches: a computer move, a hint or a draw offer
     static GameEnd gameEnd;      // how the game ended; result "*" while it goes on
     // The tag pairs of the loaded game, kept for its export; none when the game was not loaded
     // from a file that had them.

@@ -23,7 +23,7 @@ const char* sideName(int side) { return side == WHITE ? "White" : "Black"; }
 Advice::Suggestion Advice::suggest() {
     lastScore = 0;
     int before = Board::getCount();
-    MenuAction::think(&keepScore);
+    MenuAction::think(&keepScore, true);
     Suggestion found;
     // The search played its move on the board; the move is only advice, so it goes back unseen by the clocks.
     if (Board::getCount() > before) {

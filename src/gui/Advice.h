@@ -3,7 +3,7 @@
 // What the person may ask of the engine and the game beyond a move: a hint, resigning, a draw offer.
 namespace Advice {
 
-// The engine's move for the side to move, searched at the Difficulty set (or on the clock), shown
+// The engine's move for the side to move, searched at the Difficulty set (two seconds at most), shown
 // tinted on the board and named in the status area without being played.
 void hint();
 // The person gives the game up: it ends, won by the computer's colour.

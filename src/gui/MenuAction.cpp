@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <algorithm>
 #include <exception>
 #include <iostream>
 #include <new>
@@ -24,6 +25,7 @@
 namespace {
 
 constexpr int SLOTS_PER_MEGABYTE = 32768;
+constexpr int ADVICE_TIME = 2000;   // ms at most for a hint or a draw offer
 
 // Marks a search under way for its whole length, however it ends: only "Move Now" is taken meanwhile.
 class Thinking {
@@ -87,12 +89,13 @@ void MenuAction::computerMove() {
     if (best != "(none)") GUI::moveMade();
 }
 
-std::string MenuAction::think(Progress progress) {
+std::string MenuAction::think(Progress progress, bool advice) {
     SearchLimits limits;
     limits.depth = GUI::searchDepth;
-    limits.time = GUI::searchTime;
+    // Advice is asked in the middle of the person's own time: it comes quickly.
+    limits.time = advice ? std::min(GUI::searchTime, ADVICE_TIME) : GUI::searchTime;
     // On a clock the engine plans its own time, as in a game under a chess interface.
-    if (GUI::clockView->clock().on()) {
+    if (GUI::clockView->clock().on() && !advice) {
         limits.depth = Score::UNLIMITED_DEPTH;
         GUI::clockView->searchBudget(Board::getTurn(), limits.time, limits.soft);
     }

@@ -26,8 +26,9 @@ public:
     static void computerMove();
     // The engine's search for the side to move at the Difficulty set, or on a clock by the engine's plan
     // for that side's time, with the window kept going; it plays its move, recorded, and returns the
-    // move's text. progress, when given, hears every iteration in place of the status area.
-    static std::string think(Progress progress = nullptr);
+    // move's text. progress, when given, hears every iteration in place of the status area. Advice
+    // (a hint, a draw offer) searches at the Difficulty set, two seconds at most, clock or not.
+    static std::string think(Progress progress = nullptr, bool advice = false);
 
     // The commands of the four menus, as the items run them.
     static void takeBack();

@@ -314,6 +314,20 @@ private slots:
         GUI::ply4->trigger();
     }
 
+    // A hint searches at the Difficulty, not on the clock's plan, and leaves the clocks as they run.
+    void aHintOnTheClock() {
+        GUI::ply4->trigger();
+        clockItem("5+3")->trigger();
+        fakeTime += 1000;
+        Stdout out;
+        GUI::hint->trigger();
+        QVERIFY2(out.str().find("info depth 4 ") != std::string::npos, out.str().c_str());
+        QCOMPARE(out.str().find("info depth 5 "), std::string::npos);
+        QCOMPARE(GUI::clockView->clock().running(), static_cast<int>(WHITE));
+        QCOMPARE(GUI::clockView->clock().left(WHITE), int64_t(299000));
+        QCOMPARE(Board::getCount(), 0);
+    }
+
     // The computer's flag falls while it thinks: its move does not count and the game is over.
     void theComputersFlagFallsWhileItThinks() {
         clockItem("1+0")->trigger();

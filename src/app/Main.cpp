@@ -14,7 +14,7 @@
 #include "record/HistoryWriter.h"
 #include "search/Engine.h"
 #include "search/PrincipalVariation.h"
-#include "search/RepetitionTable.h"
+#include "board/RepetitionTable.h"
 #include "search/SearchOptions.h"
 #include "search/SearchThreads.h"
 
@@ -144,7 +144,6 @@ void Main::dispatch(const std::vector<std::string>& words, const std::string& li
     else if (command == "go") go(line, out);
     else if (Words::isOnly(words, "ucinewgame")) {
         Tolvik->newGame();
-        Engine::resetHash();
         SearchThreads::clearHelperTables();
     }
 }

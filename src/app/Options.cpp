@@ -8,7 +8,6 @@
 #include "app/Words.h"
 #include "board/Decimal.h"
 #include "board/Global.h"
-#include "eval/Evaluation2.h"
 #include "search/Engine.h"
 #include "search/SearchOptions.h"
 #include "search/SearchThreads.h"
@@ -19,23 +18,13 @@ void say(std::ostream& out, const std::string& text) { out << text << '\n' << st
 
 // A table that cannot be allocated leaves the old size in force.
 void applyHash(int size, std::ostream& out) {
-    int oldSlots = Global::HASHSIZE;
-    Global::HASHSIZE = size << Main::HASH_SLOTS_SHIFT;
-    try {
-        Engine::resetHash();
-    } catch (...) {
-        Global::HASHSIZE = oldSlots;
-        Engine::resetHash();
-        throw;
-    }
+    Engine::setHashMegabytes(size);
     say(out, "info string hashsize is " + std::to_string(size));
 }
 
 // As a new game leaves them, with the position kept.
 void clearHash(int, std::ostream&) {
-    Engine::resetHash();
-    Evaluation2::clearEvalHash();
-    Evaluation2::clearPawnHash();
+    Engine::clearTables();
     std::fill(&Engine::Hist[0][0], &Engine::Hist[0][0] + 64 * 64, 0);
     std::fill(&Engine::Hist2[0][0], &Engine::Hist2[0][0] + 64 * 64, 0);
     std::fill(&Engine::killerMoves[0][0], &Engine::killerMoves[0][0] + Engine::MAX_PLY * 2, 0);

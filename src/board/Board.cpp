@@ -5,10 +5,7 @@
 
 #include "board/Decimal.h"
 #include "board/MoveFunctions.h"
-#include "eval/Evaluation2.h"
-#include "record/HistoryWriter.h"
-#include "search/Engine.h"
-#include "search/RepetitionTable.h"
+#include "board/RepetitionTable.h"
 
 // ---------------------------------------------------------------- storage
 
@@ -31,7 +28,9 @@ TOLVIK_PER_THREAD int Board::setupIndex;
 TOLVIK_PER_THREAD int Board::boardMoves[STACK_SIZE];
 TOLVIK_PER_THREAD int Board::hashHistory[STACK_SIZE], Board::hashHistory2[STACK_SIZE], Board::flagHistory[STACK_SIZE];
 TOLVIK_PER_THREAD RepetitionTable* Board::repTable = nullptr;
-std::unique_ptr<HistoryWriter> Board::writer;
+std::unique_ptr<GameRecord> Board::writer;
+std::unique_ptr<GameRecord> (*Board::recordMaker)(Board*) = nullptr;
+void (*Board::newGameHook)() = nullptr;
 
 namespace {
 // The table repTable points at, one per thread, freed when its thread ends.
@@ -59,7 +58,6 @@ int Board::bHashMove, Board::bHashMove2;
 int Board::wCastleHash[8], Board::wCastleHash2[8], Board::bCastleHash[8], Board::bCastleHash2[8];
 int Board::passantHashW[8], Board::passantHashW2[8], Board::passantHashB[8], Board::passantHashB2[8];
 
-int Board::index32[32];
 int Board::queenDist[64][64];
 int Board::R90Update[64], Board::L45Update[64], Board::R45Update[64];
 const int Board::Convert[64] = {
@@ -182,9 +180,8 @@ void Board::enterThread() {
 Board::Board() {
     enterThread();
     if (Position == nullptr) Position = new Chess();
-    for (int i = 0; i < 32; i++) index32[(0x077CB531u << i) >> 27] = i;
     for (int s = 0; s < 64; s++) piece_in_square[s] = 0;
-    writer = std::make_unique<HistoryWriter>(this);
+    writer = recordMaker != nullptr ? recordMaker(this) : std::make_unique<GameRecord>();
     initQueenDist();
     setHash();
     Global::initGeometry();
@@ -868,9 +865,7 @@ void Board::newGame() {
         }
     hashValue ^= bCastleHash[7] ^ wCastleHash[7];
     hashValue2 ^= bCastleHash2[7] ^ wCastleHash2[7];
-    Engine::resetHash();
-    Evaluation2::clearEvalHash();
-    Evaluation2::clearPawnHash();
+    if (newGameHook != nullptr) newGameHook();
     if constexpr (CONSISTENCY_CHECKS) verifyConsistency("newGame", 0);
     // The record is emptied first, so the observers show the new game's empty record.
     writer->reset();

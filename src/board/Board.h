@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -7,18 +8,19 @@
 #include <vector>
 
 #include "board/Chess.h"
+#include "board/GameRecord.h"
 #include "board/Global.h"
 #include "board/PerThread.h"
 
 class Board;
-class HistoryWriter;
 class RepetitionTable;
 
-// Told about every recorded game move, take-back and new game.
+// Told about every recorded game move, take-back and new game. The layer above (the window)
+// overrides update; the board calls only this interface and knows nothing of who listens.
 class BoardObserver {
 public:
     virtual ~BoardObserver() = default;
-    virtual void update(Board* subject) = 0;
+    virtual void update(Board*) {}
 };
 
 // Raised for input the board model cannot accept (bad FEN, full history).
@@ -66,7 +68,13 @@ public:
     // thread starts from the keys of the game it searches).
     static void clearRepetitions();
     static void copyRepetitions(const RepetitionTable& from);
-    static std::unique_ptr<HistoryWriter> writer;
+    // The game record of the newest board, made by recordMaker (none while no layer above set it).
+    static std::unique_ptr<GameRecord> writer;
+    // Set by the layer that keeps the game record; every board construction makes a fresh one.
+    static std::unique_ptr<GameRecord> (*recordMaker)(Board* board);
+    // Set by the layer that keeps tables for a game (the search's table, the evaluation's
+    // caches): newGame calls it, so a new game starts on empty tables.
+    static void (*newGameHook)();
     static const int init[64];
 
     // ---- keys ----
@@ -76,7 +84,6 @@ public:
     static int passantHashW[8], passantHashW2[8], passantHashB[8], passantHashB2[8];
 
     // ---- geometry of the rotated boards and magic tables ----
-    static int index32[32];
     static int queenDist[64][64];
     static int R90Update[64], L45Update[64], R45Update[64];
     static const int Convert[64];
@@ -216,12 +223,9 @@ public:
     static int getQueenDistance(int a, int b);
     static void initQueenDist();
 
-    static int getPos(Bitboard bit) {
-        uint32_t low = static_cast<uint32_t>(bit);
-        if (low != 0) return index32[(low * 0x077CB531u) >> 27];
-        uint32_t high = static_cast<uint32_t>(bit >> 32);
-        return 32 + index32[(high * 0x077CB531u) >> 27];
-    }
+    // The square of a one-square bitboard (the lowest square of any other non-empty one); an
+    // empty one gives 32, as the table scan this replaced did.
+    static int getPos(Bitboard bit) { return bit != 0 ? std::countr_zero(bit) : 32; }
 
 private:
     static void clearPosition();

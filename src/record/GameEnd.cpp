@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "board/Board.h"
-#include "search/Engine.h"
+#include "board/Legality.h"
 
 namespace {
 
@@ -45,8 +45,8 @@ GameEnd GameEnd::now() {
     int side = Board::getTurn();
     const char* mover = side == -1 ? "White" : "Black";
     const char* other = side == -1 ? "Black" : "White";
-    if (Engine::legalMoveCount(side) == 0) {
-        if (Engine::inCheck(side)) return {side == -1 ? "0-1" : "1-0", std::string(other) + " mates"};
+    if (Legality::legalMoveCount(side) == 0) {
+        if (Legality::inCheck(side)) return {side == -1 ? "0-1" : "1-0", std::string(other) + " mates"};
         return {"1/2-1/2", std::string("stalemate, ") + mover + " has no move and is not in check"};
     }
     if (Board::getDraw() >= FIFTY_MOVES)

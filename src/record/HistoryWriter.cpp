@@ -5,13 +5,14 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 
 #include "board/Board.h"
+#include "board/Legality.h"
 #include "board/MoveFunctions.h"
 #include "record/GameLine.h"
 #include "record/MoveText.h"
 #include "record/WholeFile.h"
-#include "search/Engine.h"
 
 Board* HistoryWriter::Tolvik = nullptr;
 std::vector<std::string> HistoryWriter::history;
@@ -110,6 +111,16 @@ int promotionLetter(const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+std::unique_ptr<GameRecord> makeRecord(Board* board) { return std::make_unique<HistoryWriter>(board); }
+// From the start of the program every new board keeps its game in a record of this layer.
+[[maybe_unused]] const bool recordInstalled = (Board::recordMaker = makeRecord, true);
+
+}  // namespace
+
+HistoryWriter& HistoryWriter::current() { return static_cast<HistoryWriter&>(*Board::writer); }
+
 HistoryWriter::HistoryWriter(Board* board) {
     Tolvik = board;
     setAlgebraicNotes();
@@ -186,7 +197,7 @@ int HistoryWriter::playableMove(int to, int from, int promotionType) {
     if (type == 2 || type == 3) checkCastling(type, whiteToMove);
 
     // Last, the full test: the move must be one of the legal moves of the position.
-    if (!Engine::isLegal(move)) throw NotationError(getUCIMove(to, from, piece) + " is not a legal move here");
+    if (!Legality::isLegal(move)) throw NotationError(getUCIMove(to, from, piece) + " is not a legal move here");
     return move;
 }
 

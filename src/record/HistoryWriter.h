@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "board/GameRecord.h"
+
 class Board;
 
 // A move text that names no move the side to move can play, or a game file
@@ -22,9 +24,11 @@ public:
 
 // The game record: one algebraic text per recorded move, the conversions
 // between square names, coordinate and algebraic moves, and game files.
-class HistoryWriter {
+class HistoryWriter : public GameRecord {
 public:
     explicit HistoryWriter(Board* board);
+    // The record of the newest board (every board keeps one of these).
+    static HistoryWriter& current();
 
     // The tag header that starts every game file (93 characters).
     static const char* const HEADER;
@@ -57,20 +61,20 @@ public:
     void processMove(const std::string& text);
 
     // ---- game record and files ----
-    void addHistory(int to, int from, const int* board, int count);
-    void removeLastHistory();
-    void reset();
+    void addHistory(int to, int from, const int* board, int count) override;
+    void removeLastHistory() override;
+    void reset() override;
     // The text of the move-history area: every entry followed by one blank.
-    std::string writeHistory() const;
+    std::string writeHistory() const override;
     // Writes the game file whole or not at all; GameFileError names the file and the reason.
-    void historyToFile(const std::string& file) const;
+    void historyToFile(const std::string& file) const override;
     // Replays the game file; on failure prints "File Initialization Failed", starts a new game and
     // returns one line naming the file and the reason (empty on success).
-    std::string readHistory(const std::string& file);
+    std::string readHistory(const std::string& file) override;
     // Replays the game file in place of the game in progress. A load that fails prints
     // "File Initialization Failed", puts the game in progress back as it was and returns one line
     // naming the file and the reason; only a load that succeeds (empty return) replaces the game.
-    std::string loadGame(const std::string& file);
+    std::string loadGame(const std::string& file) override;
     // Plays the moves of one line of movetext.
     void processLine(const std::string& line);
     static bool isEmptyLine(const std::string& line);

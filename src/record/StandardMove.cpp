@@ -1,9 +1,9 @@
 #include "record/StandardMove.h"
 
 #include "board/Board.h"
+#include "board/Legality.h"
 #include "board/MoveFunctions.h"
 #include "record/HistoryWriter.h"
-#include "search/Engine.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ std::string disambiguation(int from, int to, int kind, bool white) {
     bool rival = false, sameFile = false, sameRank = false;
     for (; others != 0; others &= others - 1) {
         int s = Board::getPos(others & (~others + 1));
-        if (!Engine::isLegal(MoveFunctions::makeMove(to, s))) continue;
+        if (!Legality::isLegal(MoveFunctions::makeMove(to, s))) continue;
         rival = true;
         sameFile = sameFile || s % 8 == from % 8;
         sameRank = sameRank || s / 8 == from / 8;
@@ -43,7 +43,7 @@ std::string checkMark(int move) {
     Board& board = *HistoryWriter::Tolvik;
     board.makeMove(move, false, false);
     int side = Board::getTurn();
-    std::string mark = !Engine::inCheck(side) ? "" : Engine::legalMoveCount(side) == 0 ? "#" : "+";
+    std::string mark = !Legality::inCheck(side) ? "" : Legality::legalMoveCount(side) == 0 ? "#" : "+";
     board.unMake(move, false, false);
     return mark;
 }

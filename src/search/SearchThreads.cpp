@@ -14,7 +14,7 @@
 #include "board/Board.h"
 #include "eval/Evaluation2.h"
 #include "search/Engine.h"
-#include "search/RepetitionTable.h"
+#include "board/RepetitionTable.h"
 
 namespace {
 

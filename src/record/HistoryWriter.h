@@ -6,18 +6,13 @@
 #include <vector>
 
 #include "board/GameRecord.h"
+#include "record/WholeFile.h"
 
 class Board;
 
 // A move text that names no move the side to move can play, or a game file
 // that cannot be replayed.
 class NotationError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// A game file that cannot be written.
-class GameFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };

@@ -9,12 +9,11 @@
 #include "board/Decimal.h"
 #include "board/Global.h"
 #include "search/Engine.h"
+#include "search/Say.h"
 #include "search/SearchOptions.h"
 #include "search/SearchThreads.h"
 
 namespace {
-
-void say(std::ostream& out, const std::string& text) { out << text << '\n' << std::flush; }
 
 // A table that cannot be allocated leaves the old size in force.
 void applyHash(int size, std::ostream& out) {

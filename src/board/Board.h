@@ -11,6 +11,7 @@
 #include "board/GameRecord.h"
 #include "board/Global.h"
 #include "board/PerThread.h"
+#include "board/Types.h"
 
 class Board;
 class RepetitionTable;
@@ -148,7 +149,7 @@ public:
     static int getTurn() { return turn; }
     static int getCount() { return moveCount; }
     static int getDraw() { return drawCount; }
-    static int getNumberOfPieces(int side) { return side == -1 ? wPieceNo : bPieceNo; }
+    static int getNumberOfPieces(int side) { return side == WHITE ? wPieceNo : bPieceNo; }
     static int getMinNumberOfPieces() { return wPieceNo < bPieceNo ? wPieceNo : bPieceNo; }
     static int getMaxNumberOfPieces() { return wPieceNo > bPieceNo ? wPieceNo : bPieceNo; }
     static int getTotalValue() { return totalValue; }
@@ -158,8 +159,8 @@ public:
     static int getHash() { return hashValue; }
     static int getHash2() { return hashValue2; }
     static int getPawnHash() { return pawnHash; }
-    static bool whiteHasCastled() { return wCastle == 1; }
-    static bool blackHasCastled() { return bCastle == 1; }
+    static bool whiteHasCastled() { return wCastle == CASTLED; }
+    static bool blackHasCastled() { return bCastle == CASTLED; }
     static void setHash();
     static int generateHash();
     static int generateHash2();

@@ -40,6 +40,8 @@ public:
     // Coordinate text with the letter of the piece a promotion actually chooses: a GUI replays
     // the text, so an under-promotion announced as a queen would be a different move.
     static std::string moveText(int move);
+    // The letter of the piece a promotion type makes: N, R, B, or Q for any other type.
+    static char promotionChar(int type);
     static void acceptMoves(const std::string& moves);
     static std::string removeFrontWhiteSpace(const std::string& text);
     // The move a coordinate token (e2e4, e7e8n) stands for, or NotationError saying why it cannot be played.

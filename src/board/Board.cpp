@@ -305,6 +305,16 @@ void Board::restore(const Snapshot& s) {
     pawnHash2 = s.pawnHash2;
 }
 
+void Board::copyGame(Game& game) {
+    game.position = snapshot();
+    game.repetitions = *repTable;
+}
+
+void Board::enterGame(const Game& game) {
+    copyRepetitions(game.repetitions);
+    restore(game.position);
+}
+
 // ---------------------------------------------------------------- piece operations
 
 void Board::toggleRotated(int square) {

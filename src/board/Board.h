@@ -11,10 +11,10 @@
 #include "board/GameRecord.h"
 #include "board/Global.h"
 #include "board/PerThread.h"
+#include "board/RepetitionTable.h"
 #include "board/Types.h"
 
 class Board;
-class RepetitionTable;
 
 // Told about every recorded game move, take-back and new game. The layer above (the window)
 // overrides update; the board calls only this interface and knows nothing of who listens.
@@ -110,6 +110,17 @@ public:
     };
     static Snapshot snapshot();
     static void restore(const Snapshot& s);
+
+    // What a search thread takes of the game of the thread that starts it: the position and the
+    // repetition keys of the game so far.
+    struct Game {
+        Snapshot position{};
+        RepetitionTable repetitions;
+    };
+    // The calling thread's game, copied into game.
+    static void copyGame(Game& game);
+    // The calling thread takes up game: its position and a copy of its repetition keys.
+    static void enterGame(const Game& game);
 
     // ---- consistency mode (debug builds with TOLVIK_CONSISTENCY) ----
 #ifdef TOLVIK_CONSISTENCY

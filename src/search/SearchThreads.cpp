@@ -14,7 +14,6 @@
 #include "board/Board.h"
 #include "eval/Evaluation2.h"
 #include "search/Engine.h"
-#include "board/RepetitionTable.h"
 
 namespace {
 
@@ -39,8 +38,7 @@ struct Pool {
     uint64_t generation = 0;
     Job job = Job::NONE;
     size_t busy = 0;  // helpers still on the current job
-    Board::Snapshot root{};
-    RepetitionTable repetitions;
+    Board::Game root;
     std::optional<Engine> searcher;  // the searching thread's engine, copied for its fields
     int depth = 0;
 
@@ -81,12 +79,11 @@ void helperSearch(Pool& p, int id) {
     std::optional<Engine> engine;
     {
         std::lock_guard<std::mutex> l(p.lock);
-        root = p.root;
-        Board::copyRepetitions(p.repetitions);
+        Board::enterGame(p.root);
+        root = p.root.position;
         engine.emplace(*p.searcher);
         depth = p.depth;
     }
-    Board::restore(root);
     try {
         engine->helperSearch(depth, id);
         if constexpr (Board::CONSISTENCY_CHECKS) {
@@ -104,9 +101,7 @@ void helperSearch(Pool& p, int id) {
 
 void helperLoop(Helper* h, int id) {
     self = h;
-    Engine::threadId = id;
-    Evaluation2::useTables(Global::PawnHASHSIZE / HELPER_CACHE_DIVISOR, Global::EvalHASHSIZE / HELPER_CACHE_DIVISOR);
-    Board::enterThread();
+    SearchThreads::enterThread(id);
     Pool& p = pool();
     while (true) {
         Job job;
@@ -151,6 +146,12 @@ void SearchThreads::resize(int threads) {
     }
 }
 
+void SearchThreads::enterThread(int id) {
+    Engine::threadId = id;
+    Evaluation2::useTables(Global::PawnHASHSIZE / HELPER_CACHE_DIVISOR, Global::EvalHASHSIZE / HELPER_CACHE_DIVISOR);
+    Board::enterThread();
+}
+
 int SearchThreads::count() { return static_cast<int>(pool().helpers.size()) + 1; }
 
 void SearchThreads::start(const Engine& searcher, int depth) {
@@ -158,8 +159,7 @@ void SearchThreads::start(const Engine& searcher, int depth) {
     if (p.helpers.empty()) return;
     {
         std::lock_guard<std::mutex> l(p.lock);
-        p.root = Board::snapshot();
-        p.repetitions = *Board::repTable;
+        Board::copyGame(p.root);
         p.searcher.emplace(searcher);
         p.depth = depth;
         for (auto& h : p.helpers) h->nodes = h->prune = 0;

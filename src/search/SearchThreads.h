@@ -17,6 +17,9 @@ public:
     // Only while no search runs.
     static void resize(int threads);
     static int count();
+    // Readies the calling thread to search as helper id: its number, evaluation caches of its own
+    // and its copy of the position (the search layer's own fields start at their defaults).
+    static void enterThread(int id);
 
     // Sets every helper searching the position of the calling thread to depth plies, with a copy
     // of the searcher's engine (its search age). Nothing happens with one thread.

@@ -18,8 +18,8 @@
 
 class Board;
 
-// The search: process-wide tables and counters, the move generators and
-// move ordering, and the search object.
+// The search: process-wide tables and counters, the ordered move lists (the generators
+// themselves are the board's, MoveGenerator.h) and move ordering, and the search object.
 class Engine {
 public:
     // Room in every move list a generator writes (see MoveList.h).

@@ -24,9 +24,7 @@ void applyHash(int size, std::ostream& out) {
 // As a new game leaves them, with the position kept.
 void clearHash(int, std::ostream&) {
     Engine::clearTables();
-    std::fill(&Engine::Hist[0][0], &Engine::Hist[0][0] + 64 * 64, 0);
-    std::fill(&Engine::Hist2[0][0], &Engine::Hist2[0][0] + 64 * 64, 0);
-    std::fill(&Engine::killerMoves[0][0], &Engine::killerMoves[0][0] + Engine::MAX_PLY * 2, 0);
+    Engine::clearHistory();
     SearchThreads::clearHelperTables();
 }
 

@@ -10,10 +10,6 @@
 
 Board* Engine::Tolvik = nullptr;
 std::unique_ptr<TransTable> Engine::HashTable;
-TOLVIK_PER_THREAD int Engine::Hist2[64][64];
-TOLVIK_PER_THREAD int Engine::Hist[64][64];
-TOLVIK_PER_THREAD int Engine::killerMoves[MAX_PLY][2];
-TOLVIK_PER_THREAD int Engine::moveOrder[MOVE_LIST_SIZE];
 
 Engine::Engine(Board* board) {
     if (board == nullptr) throw std::invalid_argument("the engine needs a board");

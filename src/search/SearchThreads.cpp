@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "board/Board.h"
-#include "eval/Evaluation2.h"
+#include "eval/EvalThreadState.h"
 #include "search/Engine.h"
+#include "search/SearchThreadState.h"
 
 namespace {
 
@@ -147,8 +148,8 @@ void SearchThreads::resize(int threads) {
 }
 
 void SearchThreads::enterThread(int id) {
-    Engine::threadId = id;
-    Evaluation2::useTables(Global::PawnHASHSIZE / HELPER_CACHE_DIVISOR, Global::EvalHASHSIZE / HELPER_CACHE_DIVISOR);
+    SearchThreadState::enterThread(id);
+    EvalThreadState::enterThread(Global::PawnHASHSIZE / HELPER_CACHE_DIVISOR, Global::EvalHASHSIZE / HELPER_CACHE_DIVISOR);
     Board::enterThread();
 }
 

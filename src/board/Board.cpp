@@ -732,6 +732,8 @@ void Board::populateRookTables() {
 
 // ---------------------------------------------------------------- attack queries
 
+Bitboard Board::getPieceBoard(int piece) { return *kPieceBoard[piece]; }
+
 Bitboard Board::getWPawnMoves(int s, int ep) {
     Bitboard moves = Chess::WhitePawnMoveBoard[s] & ~bitboard;
     if (s < 16 && s + 8 < 64 && (bitboard >> (s + 8) & 1)) moves &= ~(1ULL << (s + 16));

@@ -219,6 +219,8 @@ public:
     static Bitboard getPawnsAndKings() { return pawnsKings; }
     static Bitboard getSliders() { return slidePieces; }
     static const int* getPiecesInSquare() { return piece_in_square; }
+    // This thread's bitboard of one piece code (whitepawns for W_PAWN and so on).
+    static Bitboard getPieceBoard(int piece);
     static Bitboard getKnightMoves(int s) { return Chess::KnightMoveBoard[s]; }
     static Bitboard getWPawnAttack(int s) { return Chess::WhitePawnAttackBoard[s]; }
     static Bitboard getBPawnAttack(int s) { return Chess::BlackPawnAttackBoard[s]; }

@@ -44,13 +44,8 @@ int lowestSquare(Bitboard b) { return Board::getPos(b & (~b + 1)); }
 int highestSquare(Bitboard b) { return 63 - __builtin_clzll(b); }
 
 // The side's bitboard of one piece kind.
-Bitboard piecesOfKind(int kind, bool black) {
-    // Read at each call: every thread has a position of its own.
-    const Bitboard white[6] = {Board::whiterooks, Board::whiteknights, Board::whitebishops,
-                               Board::whitequeen, Board::whiteking,   Board::whitepawns};
-    const Bitboard blacks[6] = {Board::blackrooks, Board::blackknights, Board::blackbishops,
-                                Board::blackqueen, Board::blackking,   Board::blackpawns};
-    return (black ? blacks : white)[kind];
+Bitboard piecesOfKind(Kind kind, bool black) {
+    return Board::getPieceBoard(makePiece(black ? COLOUR_BLACK : COLOUR_WHITE, kind));
 }
 
 // A castling move needs its right, its rook at home and an empty path between king and rook.

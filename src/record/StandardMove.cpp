@@ -9,18 +9,9 @@ namespace {
 
 const char* const PIECE_LETTERS = "RNBQK";
 
-// The side's bitboard of one piece kind (ROOK .. KING).
-Bitboard piecesOfKind(int kind, bool white) {
-    static Bitboard* const whites[5] = {&Board::whiterooks, &Board::whiteknights, &Board::whitebishops,
-                                        &Board::whitequeen, &Board::whiteking};
-    static Bitboard* const blacks[5] = {&Board::blackrooks, &Board::blackknights, &Board::blackbishops,
-                                        &Board::blackqueen, &Board::blackking};
-    return *(white ? whites : blacks)[kind];
-}
-
 // What tells the mover apart from the other pieces of its kind that could also go to the square legally.
-std::string disambiguation(int from, int to, int kind, bool white) {
-    Bitboard others = piecesOfKind(kind, white) & ~squareBit(from);
+std::string disambiguation(int from, int to, Kind kind, bool white) {
+    Bitboard others = Board::getPieceBoard(makePiece(white ? COLOUR_WHITE : COLOUR_BLACK, kind)) & ~squareBit(from);
     bool rival = false, sameFile = false, sameRank = false;
     for (; others != 0; others &= others - 1) {
         int s = Board::getPos(others & (~others + 1));

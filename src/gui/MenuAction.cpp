@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr int SLOTS_PER_MEGABYTE = 32768;
 constexpr int ADVICE_TIME = 2000;   // ms at most for a hint or a draw offer
 
 // Marks a search under way for its whole length, however it ends: only "Move Now" is taken meanwhile.
@@ -183,13 +182,10 @@ void MenuAction::setComputer(int side, const char* text) {
 void MenuAction::setHashSize(int megabytes) {
     // A table that cannot be had leaves the one in force at its size, emptied all the same.
     int oldSlots = Global::HASHSIZE;
-    Global::HASHSIZE = megabytes * SLOTS_PER_MEGABYTE;
     try {
-        Engine::resetHash();
+        Engine::setHashMegabytes(megabytes);
     } catch (const std::bad_alloc&) {
-        Global::HASHSIZE = oldSlots;
-        Engine::resetHash();
-        GUI::printText("hashsize stays at " + std::to_string(oldSlots / SLOTS_PER_MEGABYTE) +
+        GUI::printText("hashsize stays at " + std::to_string(oldSlots / Engine::HASH_SLOTS_PER_MEGABYTE) +
                        " megabytes: no memory for " + std::to_string(megabytes));
         return;
     }

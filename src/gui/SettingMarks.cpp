@@ -8,11 +8,10 @@
 #include "board/Global.h"
 #include "gui/ClockMenu.h"
 #include "gui/GUI.h"
+#include "search/Engine.h"
 #include "search/Score.h"
 
 namespace {
-
-constexpr int SLOTS_PER_MEGABYTE = 32768;
 
 // The item of the menu whose setting is in force, or none.
 QAction* difficultyInForce() {
@@ -30,7 +29,7 @@ QAction* difficultyInForce() {
 QAction* hashInForce() {
     for (auto [item, megabytes] : {std::pair{GUI::mb8, 8}, {GUI::mb16, 16}, {GUI::mb32, 32}, {GUI::mb64, 64},
                                    {GUI::mb128, 128}, {GUI::mb256, 256}})
-        if (Global::HASHSIZE == megabytes * SLOTS_PER_MEGABYTE) return item;
+        if (Global::HASHSIZE == megabytes * Engine::HASH_SLOTS_PER_MEGABYTE) return item;
     return nullptr;
 }
 

@@ -312,7 +312,7 @@ std::string Engine::search(const SearchLimits& given, SearchListener& to) {
     int64_t legalMoves = legalMoveCount(theSide);
     if (legalMoves == 0) {
         SearchInfo info;
-        info.form = SearchInfo::BARE;
+        info.bare = true;
         info.score = rootCheck ? -Score::MATE : 0;
         listener->info(info);
         waitForTheGui();
@@ -351,7 +351,7 @@ std::string Engine::search(const SearchLimits& given, SearchListener& to) {
                 else upper = delta >= ASPIRATION_FULL ? NO_WINDOW_UPPER : std::min(score + delta, NO_WINDOW_UPPER);
                 std::sort(list, list + n);
             }
-            report(stop ? d - 1 : d, 0, bestScore, bestMove, SearchOptions::fullInfo());
+            report(stop ? d - 1 : d, 0, bestScore, bestMove);
         }
         listener->iterationDone(stop ? d - 1 : d, bestScore, prune + SearchThreads::helperPrune(), bestMove, now() - mills1);
         std::sort(list, list + n);

@@ -120,9 +120,9 @@ public:
     // An iteration of several lines: each line searches the root moves the earlier ones left, and
     // one info line per line is printed, best first. bestMove is the first line's move.
     void searchLines(int* list, int n, int d, RootLines& lines, int& bestMove, int& bestScore);
-    // Reports an iteration's result to the listener; full: with seldepth, time, speed, table use
-    // and the variation walked from move; line 0 carries no "multipv".
-    void report(int depth, int line, int score, int move, bool full);
+    // Reports an iteration's result to the listener, with seldepth, time, speed, table use and
+    // the variation from move; line 0 carries no "multipv".
+    void report(int depth, int line, int score, int move);
     // Milliseconds since the search began.
     int64_t elapsed() const;
     // Milliseconds to spend on a move with left ms on the clock and inc ms added per move.

@@ -17,7 +17,7 @@ void Engine::searchLines(int* list, int n, int d, RootLines& lines, int& bestMov
     // finished one's lines, which were printed already. A search stopped before any iteration
     // finished reports its move as the single-line search does.
     auto interrupted = [&] {
-        if (lines.count == 0) report(d - 1, 1, bestScore, bestMove, true);
+        if (lines.count == 0) report(d - 1, 1, bestScore, bestMove);
     };
     searchRoot(list, n, d, bestMove, bestScore);
     if (stop) return interrupted();
@@ -54,5 +54,5 @@ void Engine::searchLines(int* list, int n, int d, RootLines& lines, int& bestMov
             if (MoveFunctions::sameMove(list[i], lines.move[j])) list[i] = MoveFunctions::setValue(list[i], LINE_ORDER - j);
         }
     }
-    for (int j = 0; j < lines.count; j++) report(d, j + 1, lines.score[j], lines.move[j], true);
+    for (int j = 0; j < lines.count; j++) report(d, j + 1, lines.score[j], lines.move[j]);
 }

@@ -7,10 +7,8 @@ struct SearchOptions {
     static constexpr int MULTI_PV_MAX = 64;
 
     static inline int multiPv = 1;             // root lines searched and reported per iteration
-    static inline bool analyseMode = false;    // the GUI analyses: full info lines
+    // The GUI analyses. Accepted and kept, as GUIs send it; every line is complete anyway.
+    static inline bool analyseMode = false;
     static inline int moveOverhead = MOVE_OVERHEAD_DEFAULT;
     static inline bool ponder = false;         // "bestmove" names the expected reply
-
-    // Info lines carry seldepth, time, speed, table use and the whole variation.
-    static bool fullInfo() { return analyseMode || multiPv > 1; }
 };

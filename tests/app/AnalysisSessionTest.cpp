@@ -153,8 +153,16 @@ TEST(AnalysisSession, DefaultsGiveTodaysLines) {
         {"setoption name Ponder value false", "setoption name MultiPV value 1", "setoption name UCI_AnalyseMode value false",
          "setoption name Move Overhead value 50"},
         fen, "go depth 8");
-    EXPECT_EQ(defaults, fresh);
-    for (const std::string& line : fresh) EXPECT_EQ(wordsOf(line).size(), 10u) << line;  // depth, score, nodes, one pv move
+    EXPECT_EQ(withoutClock(defaults), withoutClock(fresh));
+    // Every line carries what GUIs need to show it, in this order, and a legal variation.
+    for (const std::string& line : fresh) {
+        std::vector<std::string> words = wordsOf(line);
+        ASSERT_GE(words.size(), 18u) << line;
+        for (auto [at, key] : {std::pair{1, "depth"}, {3, "seldepth"}, {5, "score"}, {8, "nodes"}, {10, "nps"},
+                               {12, "hashfull"}, {14, "time"}, {16, "pv"}})
+            EXPECT_EQ(words[static_cast<size_t>(at)], key) << line;
+        EXPECT_EQ(firstIllegal(fen, pvOf(line)), "") << line;
+    }
 
     UciSession s;
     s.send("setoption name MultiPV value 4");
@@ -170,7 +178,8 @@ TEST(AnalysisSession, DefaultsGiveTodaysLines) {
     s.send("go depth 8");
     ASSERT_TRUE(s.waitForBestMove());
     std::vector<std::string> info = s.repliesWhere(isSearchInfo);
-    EXPECT_EQ(std::vector<std::string>(info.begin() + static_cast<long>(earlier), info.end()), fresh);
+    EXPECT_EQ(withoutClock(std::vector<std::string>(info.begin() + static_cast<long>(earlier), info.end())),
+              withoutClock(fresh));
 }
 
 // "go ponder" answers only after "ponderhit" or "stop".

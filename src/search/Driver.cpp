@@ -40,6 +40,7 @@ constexpr int BEST_ORDER = 200;                    // a best root move ranks 200
 constexpr int HISTORY_AGEING = 10;
 constexpr int WIPE_AGE = 7;
 constexpr int KILLER_PLIES_CLEARED = 15;
+constexpr int CLOCK_SHARE = 40;           // the plain clock spends a fortieth of what is left, and the increment
 constexpr int FIRST_POLL_NODES = 1000;
 constexpr int MAX_POLL_NODES = 25000;
 constexpr int MIN_POLL_NODES = 64;        // a poll costs a system call: not at every node near the deadline
@@ -90,25 +91,32 @@ int64_t clockCap(int left) {
     return std::max<int64_t>(std::min<int64_t>(left - SearchOptions::moveOverhead, int64_t(left) * 3 / 4), left / 4);
 }
 
+// The moves the clock is shared over: share without movestogo, and no more than the moves to go
+// (the last of them keeps a move's share in hand: the control comes after it).
+int movesShared(int share, int movesToGo, int spare) { return movesToGo > 0 ? std::min(share, movesToGo + spare) : share; }
+
 // The selective clock's plan for a move: a share of the clock and most of the increment.
-int64_t softPlan(int left, int inc) { return left / SOFT_SHARE + int64_t(std::max(inc, 0)) * SOFT_INC_PERCENT / 100; }
+int64_t softPlan(int left, int inc, int movesToGo) {
+    return left / movesShared(SOFT_SHARE, movesToGo, 1) + int64_t(std::max(inc, 0)) * SOFT_INC_PERCENT / 100;
+}
 
 }  // namespace
 
-int Engine::clockBudget(int left, int inc) {
+int Engine::clockBudget(int left, int inc, int movesToGo) {
     if (left <= 0) return 0;
-    int64_t planned = left / 40 + std::max(inc, 0);
+    int64_t planned = left / movesShared(CLOCK_SHARE, movesToGo, 0) + std::max(inc, 0);
     return static_cast<int>(std::min(planned, clockCap(left)));
 }
 
-int Engine::softBudget(int left, int inc) {
+int Engine::softBudget(int left, int inc, int movesToGo) {
     if (left <= 0) return 0;
-    return static_cast<int>(std::min<int64_t>(softPlan(left, inc), hardBudget(left, inc)));
+    return static_cast<int>(std::min<int64_t>(softPlan(left, inc, movesToGo), hardBudget(left, inc, movesToGo)));
 }
 
-int Engine::hardBudget(int left, int inc) {
+int Engine::hardBudget(int left, int inc, int movesToGo) {
     if (left <= 0) return 0;
-    return static_cast<int>(std::min({softPlan(left, inc) * HARD_FACTOR, int64_t(left / HARD_SHARE), clockCap(left)}));
+    return static_cast<int>(
+        std::min({softPlan(left, inc, movesToGo) * HARD_FACTOR, int64_t(left / HARD_SHARE), clockCap(left)}));
 }
 
 bool Engine::timeLeft() {
@@ -167,6 +175,17 @@ int Engine::rootMoves(int* list) {
     }
     for (int i = 0; i < KILLER_PLIES_CLEARED; i++) killerMoves[i][0] = killerMoves[i][1] = 0;
     return n;
+}
+
+int Engine::restrictRoot(int* list, int n) const {
+    const std::vector<int>& wanted = limits.searchMoves;
+    if (wanted.empty()) return n;
+    int kept = 0;
+    for (int i = 0; i < n; i++) {
+        int m = list[i];
+        if (std::any_of(wanted.begin(), wanted.end(), [m](int w) { return MoveFunctions::sameMove(w, m); })) list[kept++] = m;
+    }
+    return kept;
 }
 
 int Engine::searchRoot(int* list, int n, int d, int& bestMove, int& bestScore, const int* excluded, int excludedCount,
@@ -243,7 +262,7 @@ void Engine::helperSearch(int depth, int id) {
     nextTimeCheck = HELPER_POLL_NODES;
     prune = hashPrune = nodes = 0;
     int list[MOVE_LIST_SIZE];
-    int n = rootMoves(list);
+    int n = restrictRoot(list, rootMoves(list));
     int bestMove = 0, bestScore = 0;
     for (int d = 2; d <= std::max(depth, 2) && !stop; d++) {
         if (skipsDepth(id, d)) continue;
@@ -294,7 +313,7 @@ std::string Engine::search(const SearchLimits& given, SearchListener& to) {
     selDepth = 0;
 
     int list[MOVE_LIST_SIZE];
-    int n = rootMoves(list);
+    int n = restrictRoot(list, rootMoves(list));
     bool rootCheck = inCheck(theSide);
 
     // "go infinite" and "go ponder" answer only after "stop" (or "ponderhit"), even when the
@@ -309,7 +328,8 @@ std::string Engine::search(const SearchLimits& given, SearchListener& to) {
     };
 
     // ---- no legal move: mated or stalemated, nothing to play
-    int64_t legalMoves = legalMoveCount(theSide);
+    // The moves a searchmoves list names are legal and in the list once each.
+    int64_t legalMoves = limits.searchMoves.empty() ? legalMoveCount(theSide) : n;
     if (legalMoves == 0) {
         SearchInfo info;
         info.bare = true;
@@ -355,6 +375,11 @@ std::string Engine::search(const SearchLimits& given, SearchListener& to) {
         }
         listener->iterationDone(stop ? d - 1 : d, bestScore, prune + SearchThreads::helperPrune(), bestMove, now() - mills1);
         std::sort(list, list + n);
+
+        // "go mate": a mate for the side to move as short as asked for is proven.
+        if (limits.mate > 0 && !stop && bestScore > 0 && Score::isMate(bestScore) &&
+            Score::mateInMoves(bestScore) <= limits.mate)
+            break;
 
         // Soft clock (selective): no new iteration after the planned time, longer when the best move
         // just changed or the score fell, none that cannot finish before the hard limit, and only one

@@ -125,16 +125,19 @@ public:
     void report(int depth, int line, int score, int move);
     // Milliseconds since the search began.
     int64_t elapsed() const;
-    // Milliseconds to spend on a move with left ms on the clock and inc ms added per move.
-    static int clockBudget(int left, int inc);
+    // Milliseconds to spend on a move with left ms on the clock and inc ms added per move;
+    // movesToGo (0: not given) moves until the clock is filled again share what is left.
+    static int clockBudget(int left, int inc, int movesToGo = 0);
     // The selective clock: the time after which no new iteration starts, and the time a search
     // may take at most (within the safety rules of clockBudget).
-    static int softBudget(int left, int inc);
-    static int hardBudget(int left, int inc);
+    static int softBudget(int left, int inc, int movesToGo = 0);
+    static int hardBudget(int left, int inc, int movesToGo = 0);
     // A stored move (from the transposition table) can be made by side in the current position.
     static bool fitsPosition(int side, int move);
     // The root list of the side to move (theSide), best-looking move last; clears the first killers.
     static int rootMoves(int* list);
+    // Keeps the moves of list[0..n-1] that the limits' searchmoves name (all without any); returns the count.
+    int restrictRoot(int* list, int n) const;
     // One iteration at depth d over the root list, the excluded moves left out, with root window
     // lower..upper (a move reaching upper ends it); the best move and its score carry over between
     // iterations (the first move searched sets them when bestMove is 0), and the list is left scored

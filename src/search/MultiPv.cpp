@@ -14,10 +14,15 @@ constexpr int LINE_ORDER = 500;  // a line's move ranks LINE_ORDER - its index, 
 
 void Engine::searchLines(int* list, int n, int d, RootLines& lines, int& bestMove, int& bestScore) {
     // The first line is the single-line search itself; an interrupted iteration keeps the last
-    // finished one's lines, which were printed already. A search stopped before any iteration
-    // finished reports its move as the single-line search does.
+    // finished one's lines, which were printed already, and their first move is the one played.
+    // A search stopped before any iteration finished reports its move as the single-line search does.
     auto interrupted = [&] {
-        if (lines.count == 0) report(d - 1, 1, bestScore, bestMove);
+        if (lines.count == 0) {
+            report(d - 1, 1, bestScore, bestMove);
+        } else {
+            bestMove = lines.move[0];
+            bestScore = lines.score[0];
+        }
     };
     searchRoot(list, n, d, bestMove, bestScore);
     if (stop) return interrupted();

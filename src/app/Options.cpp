@@ -51,6 +51,9 @@ const std::vector<Options::Option> OPTIONS = {
     {"Move Overhead", Options::SPIN, SearchOptions::MOVE_OVERHEAD_DEFAULT, 0, 5000,
      [](int v, std::ostream&) { SearchOptions::moveOverhead = v; }},
     {"Selective Search", Options::CHECK, 0, 0, 1, [](int v, std::ostream&) { Engine::selective = v != 0; }},
+    {"UCI_LimitStrength", Options::CHECK, 0, 0, 1, [](int v, std::ostream&) { SearchOptions::limitStrength = v != 0; }},
+    {"UCI_Elo", Options::SPIN, SearchOptions::ELO_DEFAULT, SearchOptions::ELO_MIN, SearchOptions::ELO_MAX,
+     [](int v, std::ostream&) { SearchOptions::elo = v; }},
 };
 
 std::string announcement(const Options::Option& o) {

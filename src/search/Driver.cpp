@@ -17,6 +17,7 @@
 #include "search/SearchOptions.h"
 #include "search/SearchThreads.h"
 #include "search/StreamListener.h"
+#include "search/Strength.h"
 
 bool Engine::infinite = false;
 alignas(64) std::atomic<bool> Engine::stop{false};
@@ -296,6 +297,12 @@ std::string Engine::search(const SearchLimits& given, SearchListener& to) {
     int depth = limits.depth;
     int time = limits.ponder ? PONDER_POLL_TIME : limits.time;
     int softTime = limits.soft;
+    bool weaker = SearchOptions::limitStrength;
+    if (weaker) {
+        int64_t allowed = Strength::nodes(SearchOptions::elo);
+        limits.nodes = limits.nodes > 0 ? std::min(limits.nodes, allowed) : allowed;
+    }
+    linesWanted = weaker ? std::max(SearchOptions::multiPv, Strength::LINES) : SearchOptions::multiPv;
     ancient = (Board::getCount() / 2) % 8;
     if (ancient == WIPE_AGE) {
         // Zeroed whole: probes compare only the second key, so a cleared first word would still match.
@@ -351,7 +358,7 @@ std::string Engine::search(const SearchLimits& given, SearchListener& to) {
     int lastMove = 0, lastScore = 0;
     for (int d = 2; d <= depth && !(stop && bestMove != 0); d++) {
         int64_t iterationStart = now();
-        if (SearchOptions::multiPv > 1) {
+        if (linesWanted > 1) {
             searchLines(list, n, d, lines, bestMove, bestScore);
         } else {
             // Aspiration (selective): a narrow window around the last score, widened on the side
@@ -399,6 +406,7 @@ std::string Engine::search(const SearchLimits& given, SearchListener& to) {
     waitForTheGui();
 
     SearchThreads::finish();
+    if (weaker && lines.count > 1) bestMove = lines.move[Strength::choose(lines.score, lines.count, SearchOptions::elo)];
 
     // ---- play the move; a game at the record's limit still gets its answer
     try {

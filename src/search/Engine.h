@@ -161,6 +161,7 @@ public:
     SearchListener* listener = nullptr;
     bool pondering = false;  // no deadline until "ponderhit"
     int ponderTime = 0;      // ms "ponderhit" grants from the search's start; -1: none
+    int linesWanted = 1;     // root lines searched per iteration (MultiPV, or the weaker mode's choice)
     int64_t mills1 = 0;     // start of the search, ms
     int64_t mills2 = 0;     // deadline, ms
 

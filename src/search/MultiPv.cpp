@@ -30,7 +30,7 @@ void Engine::searchLines(int* list, int n, int d, RootLines& lines, int& bestMov
     found.move[0] = bestMove;
     found.score[0] = bestScore;
     found.count = 1;
-    int wanted = std::min(SearchOptions::multiPv, SearchOptions::MULTI_PV_MAX);
+    int wanted = std::min(linesWanted, SearchOptions::MULTI_PV_MAX);
     while (found.count < wanted) {
         int move = 0, score = 0;
         searchRoot(list, n, d, move, score, found.move, found.count);
@@ -59,5 +59,6 @@ void Engine::searchLines(int* list, int n, int d, RootLines& lines, int& bestMov
             if (MoveFunctions::sameMove(list[i], lines.move[j])) list[i] = MoveFunctions::setValue(list[i], LINE_ORDER - j);
         }
     }
-    for (int j = 0; j < lines.count; j++) report(d, j + 1, lines.score[j], lines.move[j]);
+    // The weaker mode ranks more lines than the GUI asked to see.
+    for (int j = 0; j < std::min(lines.count, SearchOptions::multiPv); j++) report(d, j + 1, lines.score[j], lines.move[j]);
 }

@@ -11,4 +11,9 @@ struct SearchOptions {
     static inline bool analyseMode = false;
     static inline int moveOverhead = MOVE_OVERHEAD_DEFAULT;
     static inline bool ponder = false;         // "bestmove" names the expected reply
+
+    // The weaker mode for people: UCI_LimitStrength and UCI_Elo.
+    static constexpr int ELO_MIN = 1000, ELO_MAX = 2400, ELO_DEFAULT = 1500;
+    static inline bool limitStrength = false;
+    static inline int elo = ELO_DEFAULT;
 };

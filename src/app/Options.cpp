@@ -35,9 +35,7 @@ void clearHash(int, std::ostream&) {
     Engine::resetHash();
     Evaluation2::clearEvalHash();
     Evaluation2::clearPawnHash();
-    std::fill(&Engine::Hist[0][0], &Engine::Hist[0][0] + 64 * 64, 0);
-    std::fill(&Engine::Hist2[0][0], &Engine::Hist2[0][0] + 64 * 64, 0);
-    std::fill(&Engine::killerMoves[0][0], &Engine::killerMoves[0][0] + Engine::MAX_PLY * 2, 0);
+    Engine::clearHistory();
     SearchThreads::clearHelperTables();
 }
 

@@ -212,15 +212,10 @@ int Engine::searchRoot(int* list, int n, int d, int& bestMove, int& bestScore, c
         } else if (!inCheck(-theSide) && legalMoveCount(-theSide) == 0) {
             s = ROOT_DRAW;
         } else if (firstFound && d >= 3) {
-            s = -Max(-theSide, d - 1, -alpha - 1, -alpha, false, false, false);
-            thisDepth--;
-            if (s > alpha) {
-                s = -Max(-theSide, d - 1, -upper, -alpha, false, false, false);
-                thisDepth--;
-            }
+            s = childScore(theSide, d - 1, alpha, alpha + 1, false, false);
+            if (s > alpha) s = childScore(theSide, d - 1, alpha, upper, false, false);
         } else {
-            s = -Max(-theSide, d - 1, -upper, -alpha, false, false, false);
-            thisDepth--;
+            s = childScore(theSide, d - 1, alpha, upper, false, false);
         }
         // Below a raised window only the first move counts: bounds under it do not compare.
         if ((s > best && (s > alpha || !firstFound) && !stop) || bestMove == 0) {

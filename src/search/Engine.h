@@ -8,15 +8,17 @@
 #include "board/Global.h"
 #include "board/PerThread.h"
 #include "hash/TransTable.h"
+#include "search/Score.h"
 #include "search/SearchLimits.h"
 #include "search/SearchListener.h"
 #include "search/SearchOptions.h"
+#include "search/SearchThreadState.h"
 
 class Board;
 
 // The search: process-wide tables and counters, the move generators and
 // move ordering, and the search object.
-class Engine {
+class Engine : public SearchThreadState {
 public:
     // Room in every move list a generator writes (full lists and capture lists alike).
     // No position needs more: a side with n pieces has at most 27n moves, and at most
@@ -35,12 +37,7 @@ public:
     static int index32[32];
     static std::unique_ptr<TransTable> HashTable;
 
-    // ---- move ordering (per search thread) ----
-    static TOLVIK_PER_THREAD int Hist2[64][64];                 // white history [from][to]
-    static TOLVIK_PER_THREAD int Hist[64][64];                  // black history [from][to]
-    static TOLVIK_PER_THREAD int killerMoves[MAX_PLY][2];       // per ply: newest killer, the one before
-    static TOLVIK_PER_THREAD int moveOrder[MOVE_LIST_SIZE];     // ordering numbers parallel to the list being sorted
-
+    // ---- move ordering (its per-thread tables: SearchThreadState) ----
     // Stable ascending sort of moves[start..end-1] by moveOrder.
     static void sortNonCaps(int* moves, int end, int start);
     // The killer is a quiet move side can play in the current position.
@@ -72,7 +69,7 @@ public:
     static void resetHash();
 
     // ---- the search ----
-    static constexpr int MATE = 20000;          // a side mated at ply p scores p - MATE
+    static constexpr int MATE = Score::MATE;    // a side mated at ply p scores p - MATE
     static constexpr int ROOT_DRAW = -25;       // a draw reached straight from the root
     static bool infinite;                       // the running search ends only by "stop" (or "ponderhit")
     // Set once the search must end; every search thread reads it, on a cache line of its own.
@@ -152,7 +149,17 @@ public:
     static void clearThreadTables();
     // A helper thread's part of a search: iterative deepening of the root it was given, to depth.
     void helperSearch(int depth, int id);
+    // The score of a node, side to move, with window alpha..beta. It enters the ply (the node one
+    // deeper than its parent's, unless internalSearch: the same node again, shallower); the caller
+    // steps the ply back, which childScore does.
     int Max(int side, int depth, int alpha, int beta, bool noNullMove, bool extended, bool internalSearch);
+    // The score, from side's view, of the move side has just made: the child searched with side's
+    // window alpha..beta negated, and the ply stepped back. afterNull: the move was a null move.
+    int childScore(int side, int depth, int alpha, int beta, bool afterNull, bool extended) {
+        int score = -Max(-side, depth, -beta, -alpha, afterNull, extended, false);
+        thisDepth--;
+        return score;
+    }
     int Quies(int side, int qdepth, int alpha, int beta);
 
     int ancient = 0;        // search age 0..7
@@ -175,3 +182,6 @@ public:
 
     int64_t perft = 0;
 };
+
+static_assert(Engine::MAX_PLY == SearchThreadState::HISTORY_PLIES && Engine::MOVE_LIST_SIZE == SearchThreadState::ORDER_SIZE,
+              "the per-thread ordering tables are sized for the search's plies and move lists");

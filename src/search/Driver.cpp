@@ -33,6 +33,7 @@ void (*Engine::progressHook)(int, int, int64_t, int, int64_t) = nullptr;
 TOLVIK_PER_THREAD int Engine::threadId = 0;
 Engine::SearchInput (*Engine::input)(bool) = nullptr;
 TOLVIK_PER_THREAD int Engine::selDepth = 0;
+TOLVIK_PER_THREAD Variation Engine::variation{};
 
 namespace {
 
@@ -178,6 +179,20 @@ int Engine::rootMoves(int* list) {
     return n;
 }
 
+int Engine::expectedReply(int played, const RootLines& lines) const {
+    // The second move of the variation reported for the move played, else the table's move.
+    const int* pv = variation.moves[0];
+    int length = variation.length[0];
+    for (int j = 0; j < lines.count; j++) {
+        if (MoveFunctions::sameMove(lines.move[j], played)) {
+            pv = lines.pv[j];
+            length = lines.pvLength[j];
+        }
+    }
+    if (length >= 2 && MoveFunctions::sameMove(pv[0], played) && isLegal(pv[1])) return pv[1];
+    return PrincipalVariation::storedMove();
+}
+
 int Engine::restrictRoot(int* list, int n) const {
     const std::vector<int>& wanted = limits.searchMoves;
     if (wanted.empty()) return n;
@@ -198,9 +213,10 @@ int Engine::searchRoot(int* list, int n, int d, int& bestMove, int& bestScore, c
     bool firstFound = false;
     for (int i = n - 1; i >= 0; i--) {
         int m = list[i];
-        if (std::any_of(excluded, excluded + excludedCount, [m](int e) { return ((e ^ m) & MoveFunctions::MOVE_MASK) == 0; }))
+        if (std::any_of(excluded, excluded + excludedCount, [m](int e) { return MoveFunctions::sameMove(e, m); }))
             continue;
         int reps = Tolvik->makeMove(m, false, true);
+        variation.clear(1);
         if (inCheck(theSide)) {
             list[i] = MoveFunctions::setValue(m, 0);
             Tolvik->unMake(m, false, true);
@@ -220,6 +236,7 @@ int Engine::searchRoot(int* list, int n, int d, int& bestMove, int& bestScore, c
         // Below a raised window only the first move counts: bounds under it do not compare.
         if ((s > best && (s > alpha || !firstFound) && !stop) || bestMove == 0) {
             list[i] = m = MoveFunctions::setValue(m, BEST_ORDER - i);
+            variation.update(0, m);
             bestMove = m;
             bestScore = s;
             best = s;
@@ -409,6 +426,6 @@ std::string Engine::search(const SearchLimits& given, SearchListener& to) {
     } catch (const BoardError&) {
         listener->message("the game record is full; the move is not recorded");
     }
-    listener->bestMove(bestMove, SearchOptions::ponder ? PrincipalVariation::storedMove() : 0);
+    listener->bestMove(bestMove, SearchOptions::ponder ? expectedReply(bestMove, lines) : 0);
     return moveText(bestMove);
 }

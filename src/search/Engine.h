@@ -12,6 +12,7 @@
 #include "search/SearchLimits.h"
 #include "search/SearchListener.h"
 #include "search/SearchOptions.h"
+#include "search/Variation.h"
 #include "search/SearchThreadState.h"
 
 class Board;
@@ -91,6 +92,7 @@ public:
     // the listener of the loop's searches (wait: block until there is news). None in the window.
     static SearchInput (*input)(bool wait);
     static TOLVIK_PER_THREAD int selDepth;      // deepest ply this thread's search has entered
+    static TOLVIK_PER_THREAD Variation variation;  // the lines this thread's search has found
     // Called after each iteration's info line: its depth, score (side to move's view), nodes,
     // best move and the milliseconds since the search began; the window shows the progress.
     static void (*progressHook)(int depth, int score, int64_t nodes, int move, int64_t elapsedMs);
@@ -110,15 +112,25 @@ public:
     void ponderHit();
     // The best root lines of the last finished iteration, best first.
     struct RootLines {
+        static constexpr int VARIATION_MAX = 64;  // moves kept of each line's variation
         int move[SearchOptions::MULTI_PV_MAX] = {};
         int score[SearchOptions::MULTI_PV_MAX] = {};
+        int pv[SearchOptions::MULTI_PV_MAX][VARIATION_MAX];
+        int pvLength[SearchOptions::MULTI_PV_MAX] = {};
         int count = 0;
+        // Line i takes the variation the last root search found (row 0 of the table) when it
+        // begins with the line's move; else the move alone.
+        void keepVariation(int i);
     };
     // An iteration of several lines: each line searches the root moves the earlier ones left, and
     // one info line per line is printed, best first. bestMove is the first line's move.
     void searchLines(int* list, int n, int d, RootLines& lines, int& bestMove, int& bestScore);
+    // The reply expected after played, which the search has just played on the board.
+    int expectedReply(int played, const RootLines& lines) const;
     // Reports an iteration's result to the listener, with seldepth, time, speed, table use and
-    // the variation from move; line 0 carries no "multipv".
+    // the variation pv[0..length-1], continued from the table; line 0 carries no "multipv".
+    void report(int depth, int line, int score, const int* pv, int length);
+    // The same for move and the variation the last root search found for it.
     void report(int depth, int line, int score, int move);
     // Milliseconds since the search began.
     int64_t elapsed() const;

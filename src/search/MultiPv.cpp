@@ -29,6 +29,7 @@ void Engine::searchLines(int* list, int n, int d, RootLines& lines, int& bestMov
     RootLines found;
     found.move[0] = bestMove;
     found.score[0] = bestScore;
+    found.keepVariation(0);
     found.count = 1;
     int wanted = std::min(linesWanted, SearchOptions::MULTI_PV_MAX);
     while (found.count < wanted) {
@@ -38,6 +39,7 @@ void Engine::searchLines(int* list, int n, int d, RootLines& lines, int& bestMov
         if (move == 0) break;  // no root move left
         found.move[found.count] = move;
         found.score[found.count] = score;
+        found.keepVariation(found.count);
         found.count++;
     }
 
@@ -49,6 +51,8 @@ void Engine::searchLines(int* list, int n, int d, RootLines& lines, int& bestMov
     for (int i = 0; i < found.count; i++) {
         lines.move[i] = found.move[order[i]];
         lines.score[i] = found.score[order[i]];
+        lines.pvLength[i] = found.pvLength[order[i]];
+        std::copy(found.pv[order[i]], found.pv[order[i]] + found.pvLength[order[i]], lines.pv[i]);
     }
     bestMove = lines.move[0];
     bestScore = lines.score[0];
@@ -60,5 +64,5 @@ void Engine::searchLines(int* list, int n, int d, RootLines& lines, int& bestMov
         }
     }
     // The weaker mode ranks more lines than the GUI asked to see.
-    for (int j = 0; j < std::min(lines.count, SearchOptions::multiPv); j++) report(d, j + 1, lines.score[j], lines.move[j]);
+    for (int j = 0; j < std::min(lines.count, SearchOptions::multiPv); j++) report(d, j + 1, lines.score[j], lines.pv[j], lines.pvLength[j]);
 }

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "app/ConsoleCommands.h"
 #include "app/InputQueue.h"
 #include "app/LineReader.h"
 #include "app/Options.h"
@@ -144,6 +145,9 @@ void Main::dispatch(const std::vector<std::string>& words, const std::string& li
     else if (command == "position") position(line);
     else if (command == "setoption") setoption(line, out);
     else if (command == "go") go(line, out);
+    else if (Words::isOnly(words, "d")) ConsoleCommands::showBoard(out);
+    else if (Words::isOnly(words, "eval")) ConsoleCommands::showEval(out);
+    else if (Words::isOnly(words, "help")) ConsoleCommands::showHelp(out);
     else if (Words::isOnly(words, "ucinewgame")) {
         Tolvik->newGame();
         Engine::resetHash();

@@ -309,10 +309,17 @@ std::string Engine::search(const SearchLimits& given, SearchListener& to) {
     int depth = limits.depth;
     int time = limits.ponder ? PONDER_POLL_TIME : limits.time;
     int softTime = limits.soft;
+    // The weaker mode searches selectively, whatever the option says: its levels are
+    // calibrated so, and the mode gets the most play from the nodes it is given.
     bool weaker = SearchOptions::limitStrength;
+    struct SelectiveKept {
+        bool was = selective;
+        ~SelectiveKept() { selective = was; }
+    } selectiveKept;
     if (weaker) {
         int64_t allowed = Strength::nodes(SearchOptions::elo);
         limits.nodes = limits.nodes > 0 ? std::min(limits.nodes, allowed) : allowed;
+        selective = true;
     }
     linesWanted = weaker ? std::max(SearchOptions::multiPv, Strength::LINES) : SearchOptions::multiPv;
     ancient = (Board::getCount() / 2) % 8;

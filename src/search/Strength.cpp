@@ -11,13 +11,13 @@ namespace Strength {
 namespace {
 
 // Calibrated with the match runner against Debian's stockfish at its own UCI_Elo, 2 s + 20 ms.
-constexpr double NODES_AT_BASE = 2000;   // nodes at BASE_ELO ...
+constexpr double NODES_AT_BASE = 1000;   // nodes at BASE_ELO ...
 constexpr int BASE_ELO = 1000;
-constexpr double ELO_PER_DOUBLING = 150; // ... doubled for each this many points above it
+constexpr double ELO_PER_DOUBLING = 120; // ... doubled for each this many points above it
 constexpr int MIN_NODES = 200;
-constexpr double SLACK_AT_BASE = 120;     // centipawns: how loosely the weakest level weighs a worse line
-constexpr double SLACK_PER_ELO = 0.07;    // ... tighter by this much per point above the base
-constexpr double MIN_SLACK = 8;
+constexpr double SLACK_AT_BASE = 100;     // centipawns: how loosely the weakest level weighs a worse line
+constexpr double SLACK_PER_ELO = 0.09;    // ... tighter by this much per point above the base
+constexpr double MIN_SLACK = 5;
 constexpr double WORST_SLACKS = 3;        // a line more than this many slacks worse is never played
 
 std::mt19937& generator() {

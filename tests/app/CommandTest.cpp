@@ -79,7 +79,10 @@ TEST_F(Commands, RepliesAndSilence) {
         {"stop", ""},
         {"uci", ""},
         {"hello", ""},
-        {"setoption name Contempt value 2", "info string option not recognized\n"},
+        // A refused option is named as the line writes it.
+        {"setoption name Contempt value 2", "info string unknown option: Contempt\n"},
+        {"setoption name Skill Level value 3", "info string unknown option: Skill Level\n"},
+        {"setoption name  uci_elo2 ", "info string unknown option: uci_elo2\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(run(c.line), c.reply) << c.line;
     std::ostringstream out;

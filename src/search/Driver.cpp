@@ -321,7 +321,7 @@ std::string Engine::search(const SearchLimits& given, SearchListener& to) {
         limits.nodes = limits.nodes > 0 ? std::min(limits.nodes, allowed) : allowed;
         selective = true;
     }
-    linesWanted = weaker ? std::max(SearchOptions::multiPv, Strength::LINES) : SearchOptions::multiPv;
+    linesWanted = weaker ? std::max(SearchOptions::multiPv, Strength::lines(SearchOptions::elo)) : SearchOptions::multiPv;
     ancient = (Board::getCount() / 2) % 8;
     if (ancient == WIPE_AGE) {
         // Zeroed whole: probes compare only the second key, so a cleared first word would still match.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <random>
 
 #include "search/Score.h"
@@ -10,33 +11,58 @@ namespace Strength {
 
 namespace {
 
-// Calibrated with the match runner against Debian's stockfish at its own UCI_Elo, 2 s + 20 ms.
-constexpr double NODES_AT_BASE = 1000;   // nodes at BASE_ELO ...
-constexpr int BASE_ELO = 1000;
-constexpr double ELO_PER_DOUBLING = 120; // ... doubled for each this many points above it
-constexpr int MIN_NODES = 200;
-constexpr double SLACK_AT_BASE = 100;     // centipawns: how loosely the weakest level weighs a worse line
-constexpr double SLACK_PER_ELO = 0.09;    // ... tighter by this much per point above the base
-constexpr double MIN_SLACK = 5;
-constexpr double WORST_SLACKS = 3;        // a line more than this many slacks worse is never played
+// Levels calibrated with the match runner against Debian's stockfish at its own UCI_Elo,
+// 2 s + 20 ms; between two rows the node count grows geometrically and the slack linearly.
+struct Level {
+    int elo;
+    double nodes;  // the nodes a search may spend
+    double slack;  // centipawns: how loosely a worse line is weighed against the best
+    int lines;     // the best lines it chooses among
+};
+constexpr Level LEVELS[] = {
+    {1000, 2000, 90, 4},   {1400, 14000, 64, 4}, {1600, 30000, 45, 4},
+    {1800, 70000, 25, 3},  {2000, 200000, 10, 2}, {2400, 1000000, 4, 2},
+};
+constexpr double WORST_SLACKS = 3;  // a line more than this many slacks worse is never played
+
+// Where elo falls between two rows: the lower row and the share of the way to the next.
+const Level* between(int elo, double& share) {
+    const Level* low = std::begin(LEVELS);
+    while (low + 2 < std::end(LEVELS) && elo > (low + 1)->elo) low++;
+    share = std::clamp(static_cast<double>(elo - low->elo) / ((low + 1)->elo - low->elo), 0.0, 1.0);
+    return low;
+}
 
 std::mt19937& generator() {
     static std::mt19937 g{std::random_device{}()};
     return g;
 }
 
+double slackAt(int elo) {
+    double share;
+    const Level* low = between(elo, share);
+    return low->slack + ((low + 1)->slack - low->slack) * share;
+}
+
 }  // namespace
 
 int64_t nodes(int elo) {
-    double n = NODES_AT_BASE * std::pow(2.0, (elo - BASE_ELO) / ELO_PER_DOUBLING);
-    return std::max<int64_t>(MIN_NODES, static_cast<int64_t>(n));
+    double share;
+    const Level* low = between(elo, share);
+    return static_cast<int64_t>(low->nodes * std::pow((low + 1)->nodes / low->nodes, share));
+}
+
+int lines(int elo) {
+    double share;
+    const Level* low = between(elo, share);
+    return share < 1.0 ? low->lines : (low + 1)->lines;
 }
 
 int choose(const int* scores, int count, int elo) {
     if (count <= 1) return 0;
-    double slack = std::max(MIN_SLACK, SLACK_AT_BASE - SLACK_PER_ELO * (elo - BASE_ELO));
-    double weights[LINES] = {};
-    int n = std::min(count, LINES);
+    double slack = slackAt(elo);
+    double weights[MAX_LINES] = {};
+    int n = std::min(count, MAX_LINES);
     for (int i = 0; i < n; i++) {
         double worse = static_cast<double>(scores[0]) - scores[i];
         // A mate is no matter of taste: found for the side to move, it is played; against it, avoided.

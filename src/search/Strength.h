@@ -7,10 +7,12 @@
 // worse than the best it found; which one varies from game to game.
 namespace Strength {
 
-constexpr int LINES = 4;  // root lines a limited search ranks
+constexpr int MAX_LINES = 4;
 
 // The nodes a search at level elo may spend.
 int64_t nodes(int elo);
+// The root lines a search at level elo ranks to choose from.
+int lines(int elo);
 // The index of the line to play among count lines with their scores, best first.
 int choose(const int* scores, int count, int elo);
 

@@ -294,34 +294,23 @@ std::string Engine::search(bool inf, int depth, int time, int softTime) {
     return search(given, console);
 }
 
-std::string Engine::search(const SearchLimits& given, SearchListener& to) {
-    // ---- per-search state
+void Engine::prepareSearch(const SearchLimits& given, SearchListener& to) {
     limits = given;
     listener = &to;
-    struct Unhook {
-        Engine& e;
-        ~Unhook() { e.listener = nullptr; }  // the listener lives no longer than the search
-    } unhook{*this};
     pondering = limits.ponder;
     ponderTime = limits.infinite ? -1 : limits.time;
     // Pondering searches without a deadline; "ponderhit" starts the clock the caller gave.
     infinite = limits.infinite || limits.ponder;
-    int depth = limits.depth;
     int time = limits.ponder ? PONDER_POLL_TIME : limits.time;
-    int softTime = limits.soft;
     // The weaker mode searches selectively, whatever the option says: its levels are
     // calibrated so, and the mode gets the most play from the nodes it is given.
-    bool weaker = SearchOptions::limitStrength;
-    struct SelectiveKept {
-        bool was = selective;
-        ~SelectiveKept() { selective = was; }
-    } selectiveKept;
-    if (weaker) {
+    if (SearchOptions::limitStrength) {
         int64_t allowed = Strength::nodes(SearchOptions::elo);
         limits.nodes = limits.nodes > 0 ? std::min(limits.nodes, allowed) : allowed;
         selective = true;
     }
-    linesWanted = weaker ? std::max(SearchOptions::multiPv, Strength::lines(SearchOptions::elo)) : SearchOptions::multiPv;
+    linesWanted = SearchOptions::limitStrength ? std::max(SearchOptions::multiPv, Strength::lines(SearchOptions::elo))
+                                               : SearchOptions::multiPv;
     ancient = (Board::getCount() / 2) % 8;
     if (ancient == WIPE_AGE) {
         // Zeroed whole: probes compare only the second key, so a cleared first word would still match.
@@ -337,21 +326,63 @@ std::string Engine::search(const SearchLimits& given, SearchListener& to) {
     hashPrune = 0;
     nodes = 0;
     selDepth = 0;
+}
+
+void Engine::waitForTheGui() {
+    if (!infinite || stop) return;
+    SearchInput news;
+    do {
+        news = listener->input(true);
+        if (news == SearchInput::PonderHit) ponderHit();
+    } while (news == SearchInput::None || (news == SearchInput::PonderHit && infinite));
+}
+
+void Engine::searchIteration(int* list, int n, int d, RootLines& lines, int& bestMove, int& bestScore) {
+    if (linesWanted > 1) return searchLines(list, n, d, lines, bestMove, bestScore);
+    // Aspiration (selective): a narrow window around the last score, widened on the side
+    // that fails until the score falls inside it.
+    int lower = NO_WINDOW_LOWER, upper = NO_WINDOW_UPPER;
+    int delta = ASPIRATION_WINDOW;
+    bool window = selective && d >= ASPIRATION_DEPTH && !Score::isMate(bestScore);
+    if (window) {
+        lower = bestScore - delta;
+        upper = bestScore + delta;
+    }
+    while (true) {
+        int score = searchRoot(list, n, d, bestMove, bestScore, nullptr, 0, lower, upper);
+        if (stop || !window || (score > lower && score < upper)) break;
+        delta *= 2;
+        if (score <= lower) lower = delta >= ASPIRATION_FULL ? NO_WINDOW_LOWER : std::max(score - delta, NO_WINDOW_LOWER);
+        else upper = delta >= ASPIRATION_FULL ? NO_WINDOW_UPPER : std::min(score + delta, NO_WINDOW_UPPER);
+        std::sort(list, list + n);
+    }
+    report(stop ? d - 1 : d, 0, bestScore, bestMove);
+}
+
+bool Engine::softClockEnds(int d, int64_t iterationStart, bool moveChanged, bool scoreFell, int64_t legalMoves) const {
+    int64_t t = now(), spent = t - mills1, hard = mills2 - mills1;
+    int percent = 100;
+    if (d > 2 && moveChanged) percent += UNSTABLE_PERCENT;
+    if (d > 2 && scoreFell) percent += FALL_PERCENT;
+    int64_t planned = std::min<int64_t>(int64_t(limits.soft) * percent / 100, hard);
+    return spent >= planned || spent + (t - iterationStart) * ITERATION_GROWTH > hard || legalMoves == 1;
+}
+
+std::string Engine::search(const SearchLimits& given, SearchListener& to) {
+    struct Restore {
+        Engine& e;
+        bool selective = Engine::selective;
+        // The listener lives no longer than the search; the weaker mode's selective search ends with it.
+        ~Restore() {
+            e.listener = nullptr;
+            Engine::selective = selective;
+        }
+    } restore{*this};
+    prepareSearch(given, to);
 
     int list[MOVE_LIST_SIZE];
     int n = restrictRoot(list, rootMoves(list));
     bool rootCheck = inCheck(theSide);
-
-    // "go infinite" and "go ponder" answer only after "stop" (or "ponderhit"), even when the
-    // depth limit came first or there is nothing to search.
-    auto waitForTheGui = [this] {
-        if (!infinite || stop) return;
-        SearchInput news;
-        do {
-            news = listener->input(true);
-            if (news == SearchInput::PonderHit) ponderHit();
-        } while (news == SearchInput::None || (news == SearchInput::PonderHit && infinite));
-    };
 
     // ---- no legal move: mated or stalemated, nothing to play
     // The moves a searchmoves list names are legal and in the list once each.
@@ -367,38 +398,17 @@ std::string Engine::search(const SearchLimits& given, SearchListener& to) {
     }
 
     // ---- iterative deepening; a single ply is still searched as two
-    SearchThreads::start(*this, depth);
+    SearchThreads::start(*this, limits.depth);
     struct StopHelpers {
         ~StopHelpers() { SearchThreads::finish(); }  // also when the search ends by an error
     } stopHelpers;
     int bestMove = 0, bestScore = 0;
-    depth = std::max(depth, 2);
+    int depth = std::max(limits.depth, 2);
     RootLines lines;
     int lastMove = 0, lastScore = 0;
     for (int d = 2; d <= depth && !(stop && bestMove != 0); d++) {
         int64_t iterationStart = now();
-        if (linesWanted > 1) {
-            searchLines(list, n, d, lines, bestMove, bestScore);
-        } else {
-            // Aspiration (selective): a narrow window around the last score, widened on the side
-            // that fails until the score falls inside it.
-            int lower = NO_WINDOW_LOWER, upper = NO_WINDOW_UPPER;
-            int delta = ASPIRATION_WINDOW;
-            bool window = selective && d >= ASPIRATION_DEPTH && !Score::isMate(bestScore);
-            if (window) {
-                lower = bestScore - delta;
-                upper = bestScore + delta;
-            }
-            while (true) {
-                int score = searchRoot(list, n, d, bestMove, bestScore, nullptr, 0, lower, upper);
-                if (stop || !window || (score > lower && score < upper)) break;
-                delta *= 2;
-                if (score <= lower) lower = delta >= ASPIRATION_FULL ? NO_WINDOW_LOWER : std::max(score - delta, NO_WINDOW_LOWER);
-                else upper = delta >= ASPIRATION_FULL ? NO_WINDOW_UPPER : std::min(score + delta, NO_WINDOW_UPPER);
-                std::sort(list, list + n);
-            }
-            report(stop ? d - 1 : d, 0, bestScore, bestMove);
-        }
+        searchIteration(list, n, d, lines, bestMove, bestScore);
         listener->iterationDone(stop ? d - 1 : d, bestScore, prune + SearchThreads::helperPrune(), bestMove, now() - mills1);
         std::sort(list, list + n);
 
@@ -406,18 +416,13 @@ std::string Engine::search(const SearchLimits& given, SearchListener& to) {
         if (limits.mate > 0 && !stop && bestScore > 0 && Score::isMate(bestScore) &&
             Score::mateInMoves(bestScore) <= limits.mate)
             break;
-
         // Soft clock (selective): no new iteration after the planned time, longer when the best move
         // just changed or the score fell, none that cannot finish before the hard limit, and only one
         // with a single legal move. Not while pondering: "ponderhit" starts the clock.
-        if (softTime > 0 && !infinite && !stop) {
-            int64_t t = now(), spent = t - mills1, hard = mills2 - mills1;
-            int percent = 100;
-            if (d > 2 && ((bestMove ^ lastMove) & MoveFunctions::MOVE_MASK) != 0) percent += UNSTABLE_PERCENT;
-            if (d > 2 && bestScore <= lastScore - SCORE_FALL) percent += FALL_PERCENT;
-            int64_t planned = std::min<int64_t>(int64_t(softTime) * percent / 100, hard);
-            if (spent >= planned || spent + (t - iterationStart) * ITERATION_GROWTH > hard || legalMoves == 1) break;
-        }
+        if (limits.soft > 0 && !infinite && !stop &&
+            softClockEnds(d, iterationStart, !MoveFunctions::sameMove(bestMove, lastMove), bestScore <= lastScore - SCORE_FALL,
+                          legalMoves))
+            break;
         lastMove = bestMove;
         lastScore = bestScore;
     }
@@ -425,7 +430,8 @@ std::string Engine::search(const SearchLimits& given, SearchListener& to) {
     waitForTheGui();
 
     SearchThreads::finish();
-    if (weaker && lines.count > 1) bestMove = lines.move[Strength::choose(lines.score, lines.count, SearchOptions::elo)];
+    if (SearchOptions::limitStrength && lines.count > 1)
+        bestMove = lines.move[Strength::choose(lines.score, lines.count, SearchOptions::elo)];
 
     // ---- play the move; a game at the record's limit still gets its answer
     try {

@@ -106,6 +106,13 @@ public:
     // The same within depth plies and time ms (softTime: the selective clock), reported as UCI
     // text on standard output through the window's hooks: for the window, the benchmark and tests.
     std::string search(bool infinite, int depth, int time, int softTime = 0);
+    // A new search's state: its limits and listener, the clock, the counters and the tables' age.
+    void prepareSearch(const SearchLimits& limits, SearchListener& listener);
+    // "go infinite" and "go ponder" answer only after "stop" (or "ponderhit"), even when the
+    // depth limit came first or there is nothing to search.
+    void waitForTheGui();
+    // The soft clock (selective) after iteration d: no new one.
+    bool softClockEnds(int d, int64_t iterationStart, bool moveChanged, bool scoreFell, int64_t legalMoves) const;
     // The poll: false when the search must stop.
     bool timeLeft();
     // The move the search expected was played: the clock of its "go" line takes over.
@@ -125,6 +132,8 @@ public:
     // An iteration of several lines: each line searches the root moves the earlier ones left, and
     // one info line per line is printed, best first. bestMove is the first line's move.
     void searchLines(int* list, int n, int d, RootLines& lines, int& bestMove, int& bestScore);
+    // One iteration at depth d: the root lines wanted, or one line in an aspiration window; reported.
+    void searchIteration(int* list, int n, int d, RootLines& lines, int& bestMove, int& bestScore);
     // The reply expected after played, which the search has just played on the board.
     int expectedReply(int played, const RootLines& lines) const;
     // Reports an iteration's result to the listener, with seldepth, time, speed, table use and

@@ -12,8 +12,8 @@
 #include "search/SearchLimits.h"
 #include "search/SearchListener.h"
 #include "search/SearchOptions.h"
-#include "search/Variation.h"
 #include "search/SearchThreadState.h"
+#include "search/Variation.h"
 
 class Board;
 

@@ -13,10 +13,10 @@
 #include "app/Words.h"
 #include "board/Board.h"
 #include "board/Decimal.h"
+#include "board/RepetitionTable.h"
 #include "board/Types.h"
 #include "record/HistoryWriter.h"
 #include "search/Engine.h"
-#include "search/RepetitionTable.h"
 #include "search/Say.h"
 #include "search/Score.h"
 #include "search/SearchThreads.h"
@@ -150,7 +150,6 @@ void Main::dispatch(const std::vector<std::string>& words, const std::string& li
     else if (Words::isOnly(words, "help")) ConsoleCommands::showHelp(out);
     else if (Words::isOnly(words, "ucinewgame")) {
         Tolvik->newGame();
-        Engine::resetHash();
         SearchThreads::clearHelperTables();
     }
 }

@@ -20,7 +20,7 @@ struct Level {
     int lines;     // the best lines it chooses among
 };
 constexpr Level LEVELS[] = {
-    {1000, 2000, 90, 4},   {1400, 14000, 64, 4}, {1600, 30000, 45, 4},
+    {1000, 2000, 90, 4},   {1400, 14000, 64, 4}, {1600, 38000, 40, 4},
     {1800, 70000, 25, 3},  {2000, 200000, 10, 2}, {2400, 1000000, 4, 2},
 };
 constexpr double WORST_SLACKS = 3;  // a line more than this many slacks worse is never played

@@ -134,9 +134,9 @@ bool Engine::timeLeft() {
     // to the command loop.
     if (stop) return false;
     SearchInput news = listener->input(false);
-    if (news == SearchInput::Stop) return false;
+    if (news == SearchInput::Stop) return !(guiEnded = true);
     if (news == SearchInput::PonderHit) ponderHit();
-    if (news == SearchInput::Ended && infinite) return false;  // no "stop" can come
+    if (news == SearchInput::Ended && infinite) return !(guiEnded = true);  // no "stop" can come
     int64_t allNodes = nodes + SearchThreads::helperNodes();
     int64_t nodeLimit = limits.nodes;
     if (nodeLimit > 0 && allNodes >= nodeLimit) return false;
@@ -321,6 +321,7 @@ void Engine::prepareSearch(const SearchLimits& given, SearchListener& to) {
     mills1 = now();
     mills2 = mills1 + time;
     stop = false;
+    guiEnded = false;
     nextTimeCheck = std::min<int64_t>(int64_t(time) * 15, FIRST_POLL_NODES);
     prune = 0;
     hashPrune = 0;
@@ -329,7 +330,9 @@ void Engine::prepareSearch(const SearchLimits& given, SearchListener& to) {
 }
 
 void Engine::waitForTheGui() {
-    if (!infinite || stop) return;
+    // A node limit stops the search too, but only the GUI ends a search it ponders or runs
+    // without end.
+    if (!infinite || guiEnded) return;
     SearchInput news;
     do {
         news = listener->input(true);

@@ -196,6 +196,7 @@ public:
     bool pondering = false;  // no deadline until "ponderhit"
     int ponderTime = 0;      // ms "ponderhit" grants from the search's start; -1: none
     int linesWanted = 1;     // root lines searched per iteration (MultiPV, or the weaker mode's choice)
+    bool guiEnded = false;   // the input said "stop" (or ended): the search answers at once
     int64_t mills1 = 0;     // start of the search, ms
     int64_t mills2 = 0;     // deadline, ms
 

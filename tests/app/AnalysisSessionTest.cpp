@@ -147,16 +147,22 @@ TEST(AnalysisSession, PonderWaitsForTheGui) {
         const char* go;
         const char* then;
         long budgetMs;  // what the answer may take after "then"
+        const char* setup = "";
     } cases[] = {
         {"go ponder wtime 3000 btime 3000", "ponderhit", 1000},           // the 75 ms budget is spent
         {"go ponder wtime 100000 btime 100000 winc 0 binc 0", "stop", 1000},
         {"go ponder depth 3", "ponderhit", 1000},                          // the depth was reached long ago
         {"go ponder infinite", "stop", 1000},
         {"go ponder movetime 200", "ponderhit", 1000},
+        // A node limit, the GUI's or the weaker mode's, stops the search but does not answer it.
+        {"go ponder nodes 3000", "ponderhit", 1000},
+        {"go ponder wtime 100000 btime 100000", "stop", 1000, "setoption name UCI_LimitStrength value true"},
+        {"go ponder wtime 3000 btime 3000", "ponderhit", 1000, "setoption name UCI_LimitStrength value true"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.go);
         UciSession s;
+        if (*c.setup != '\0') s.send(c.setup);
         s.send("setoption name Ponder value true");
         s.send("position startpos moves e2e4");
         s.send(c.go);

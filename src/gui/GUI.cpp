@@ -67,6 +67,7 @@ QMenu* GUI::transTable = nullptr;
 QAction *GUI::newGame, *GUI::save, *GUI::load, *GUI::exit, *GUI::undo, *GUI::white, *GUI::black;
 QAction *GUI::ply4, *GUI::ply5, *GUI::ply6, *GUI::ply7, *GUI::second1, *GUI::second2, *GUI::second5, *GUI::second10;
 QAction *GUI::mb8, *GUI::mb16, *GUI::mb32, *GUI::mb64, *GUI::mb128, *GUI::mb256;
+QAction* GUI::eloItems[std::size(GUI::ELO_LEVELS)];
 QMenu* GUI::view = nullptr;
 QAction *GUI::replyAutomatically, *GUI::flipBoard, *GUI::showMoves, *GUI::showThinking, *GUI::showCoordinates,
     *GUI::choosePromotion;
@@ -306,6 +307,12 @@ void GUI::buildMenus() {
     for (const Item& item : items) {
         *item.field = item.into->addAction(item.text);
         menuListener->add(*item.field, item.command);
+    }
+    difficulty->addSeparator();
+    for (size_t i = 0; i < std::size(ELO_LEVELS); i++) {
+        int elo = ELO_LEVELS[i];
+        eloItems[i] = difficulty->addAction(QString("Elo %1").arg(elo));
+        menuListener->add(eloItems[i], [elo] { MenuAction::setElo(elo); });
     }
     for (QMenu* m : {file, options, difficulty, transTable}) menu->addMenu(m);
     ViewMenu::build(menu, menuListener);

@@ -69,6 +69,9 @@ public:
     static QAction *newGame, *save, *load, *exit, *undo, *white, *black;
     static QAction *ply4, *ply5, *ply6, *ply7, *second1, *second2, *second5, *second10;
     static QAction *mb8, *mb16, *mb32, *mb64, *mb128, *mb256;
+    // The engine's weaker levels after the specified Difficulty items, weakest first.
+    static constexpr int ELO_LEVELS[] = {1200, 1400, 1600, 1800, 2000, 2200};
+    static QAction* eloItems[std::size(ELO_LEVELS)];
     // The View menu: check items, all off at start, then the commands.
     static QMenu* view;
     static QAction *replyAutomatically, *flipBoard, *showMoves, *showThinking, *showCoordinates, *choosePromotion;

@@ -21,10 +21,12 @@
 #include "search/Engine.h"
 #include "search/Score.h"
 #include "search/SearchLimits.h"
+#include "search/SearchOptions.h"
 
 namespace {
 
 constexpr int ADVICE_TIME = 2000;   // ms at most for a hint or a draw offer
+constexpr int ELO_MOVE_TIME = 5000;   // ms at most for a move at a weaker level
 
 // Marks a search under way for its whole length, however it ends: only "Move Now" is taken meanwhile.
 class Thinking {
@@ -162,15 +164,26 @@ void MenuAction::loadGame() {
 }
 
 void MenuAction::setDepth(int plies) {
+    SearchOptions::limitStrength = false;
     GUI::searchTime = Score::UNLIMITED_TIME;
     GUI::searchDepth = plies;
     GUI::printText("Search Depth is " + std::to_string(plies) + " ply");
 }
 
 void MenuAction::setTime(int seconds) {
+    SearchOptions::limitStrength = false;
     GUI::searchTime = seconds * 1000;
     GUI::searchDepth = Score::UNLIMITED_DEPTH;
     GUI::printText("Search Time is " + std::to_string(seconds) + (seconds == 1 ? " second" : " seconds"));
+}
+
+void MenuAction::setElo(int elo) {
+    // The level limits the search's nodes itself; the time only keeps a slow machine from waiting long.
+    SearchOptions::limitStrength = true;
+    SearchOptions::elo = elo;
+    GUI::searchTime = ELO_MOVE_TIME;
+    GUI::searchDepth = Score::UNLIMITED_DEPTH;
+    GUI::printText("Strength is Elo " + std::to_string(elo));
 }
 
 void MenuAction::setComputer(int side, const char* text) {

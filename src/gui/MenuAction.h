@@ -37,6 +37,8 @@ public:
     static void loadGame();
     static void setDepth(int plies);
     static void setTime(int seconds);
+    // The engine's weaker mode at the level: fewer nodes, and now and then a move a little worse.
+    static void setElo(int elo);
     static void setComputer(int side, const char* text);
     static void setHashSize(int megabytes);
 

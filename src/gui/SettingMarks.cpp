@@ -10,11 +10,17 @@
 #include "gui/GUI.h"
 #include "search/Engine.h"
 #include "search/Score.h"
+#include "search/SearchOptions.h"
 
 namespace {
 
 // The item of the menu whose setting is in force, or none.
 QAction* difficultyInForce() {
+    if (SearchOptions::limitStrength) {
+        for (size_t i = 0; i < std::size(GUI::ELO_LEVELS); i++)
+            if (SearchOptions::elo == GUI::ELO_LEVELS[i]) return GUI::eloItems[i];
+        return nullptr;
+    }
     if (GUI::searchTime == Score::UNLIMITED_TIME) {
         QAction* depths[] = {GUI::ply4, GUI::ply5, GUI::ply6, GUI::ply7};
         int i = GUI::searchDepth - 4;
@@ -39,6 +45,7 @@ void markMenu(QMenu* menu, QAction* inForce, bool marking) {
     QPointer<QActionGroup>& group = groups[menu == GUI::difficulty ? 0 : 1];
     if (marking && group == nullptr) group = new QActionGroup(menu);
     for (QAction* item : menu->actions()) {
+        if (item->isSeparator()) continue;
         if (marking) {
             item->setCheckable(true);
             group->addAction(item);

@@ -17,6 +17,7 @@
 #include "record/GameEnd.h"
 #include "record/StandardMove.h"
 #include "search/Engine.h"
+#include "search/SearchOptions.h"
 
 using namespace guitest;
 
@@ -362,6 +363,7 @@ private slots:
         for (QMenu* menu : {GUI::difficulty, GUI::transTable}) {
             QString expected = menu == GUI::difficulty ? difficulty : table;
             for (QAction* a : menu->actions()) {
+                if (a->isSeparator()) continue;
                 QVERIFY(a->isCheckable());
                 QCOMPARE(a->isChecked(), a == item(expected));
                 QVERIFY(a->actionGroup() != nullptr && a->actionGroup()->isExclusive());
@@ -371,6 +373,35 @@ private slots:
         for (QMenu* menu : {GUI::difficulty, GUI::transTable})
             for (QAction* a : menu->actions()) QVERIFY(!a->isCheckable() && !a->isChecked());
         choose("mb8");
+    }
+
+    void eloLevels_data() {
+        QTest::addColumn<int>("level");
+        for (int elo : GUI::ELO_LEVELS) QTest::newRow(qPrintable(QString("Elo %1").arg(elo))) << elo;
+    }
+
+    // A level switches the engine's weaker mode on for the computer's moves, marked as the setting in
+    // force; a depth or a time switches it off again.
+    void eloLevels() {
+        QFETCH(int, level);
+        QAction* levelItem = nullptr;
+        for (QAction* a : GUI::difficulty->actions())
+            if (a->text() == QString("Elo %1").arg(level)) levelItem = a;
+        QVERIFY(levelItem != nullptr);
+        choose("marks");
+        levelItem->trigger();
+        QCOMPARE(status(), "Strength is Elo " + std::to_string(level) + "\n");
+        QVERIFY(SearchOptions::limitStrength);
+        QCOMPARE(SearchOptions::elo, level);
+        QVERIFY(levelItem->isChecked());
+        QVERIFY(!GUI::ply4->isChecked());
+        choose("white");
+        QCOMPARE(Board::getCount(), 1);
+        QCOMPARE(HistoryWriter::history.size(), size_t(1));
+        choose("ply4");
+        QVERIFY(!SearchOptions::limitStrength);
+        QVERIFY(!levelItem->isChecked());
+        choose("marks");
     }
 };
 

@@ -9,6 +9,7 @@
 #include "board/Decimal.h"
 #include "board/Global.h"
 #include "eval/Evaluation2.h"
+#include "eval/NeuralEval.h"
 #include "search/Engine.h"
 #include "search/SearchOptions.h"
 #include "search/SearchThreads.h"
@@ -52,7 +53,27 @@ const std::vector<Options::Option> OPTIONS = {
     {"Move Overhead", Options::SPIN, SearchOptions::MOVE_OVERHEAD_DEFAULT, 0, 5000,
      [](int v, std::ostream&) { SearchOptions::moveOverhead = v; }},
     {"Selective Search", Options::CHECK, 0, 0, 1, [](int v, std::ostream&) { Engine::selective = v != 0; }},
+    {"Neural Evaluation", Options::CHECK, 0, 0, 1, [](int v, std::ostream&) { NeuralEval::setEnabled(v != 0); }},
 };
+
+// ---- the one text option, the network file: announced after the table
+constexpr const char* EVAL_FILE = "EvalFile";
+
+// "setoption name EvalFile value PATH", the name in any case.
+bool isEvalFile(const std::string& line) {
+    std::vector<std::string> words = Words::split(line);
+    for (size_t i = 0; i + 1 < words.size(); i++)
+        if (Words::sameIgnoringCase(words[i], "name"))
+            return Words::sameIgnoringCase(words[i + 1], EVAL_FILE) &&
+                   (i + 2 == words.size() || Words::sameIgnoringCase(words[i + 2], "value"));
+    return false;
+}
+
+void setEvalFile(const std::string& path, std::ostream& out) {
+    std::string why = path.empty() ? "no file named" : NeuralEval::useFile(path);
+    if (!why.empty())
+        say(out, "info string EvalFile " + path + " refused (" + why + "); the network in use stays " + NeuralEval::fileInUse());
+}
 
 std::string announcement(const Options::Option& o) {
     std::string text = std::string("option name ") + o.name;
@@ -88,6 +109,7 @@ const std::vector<Options::Option>& Options::table() { return OPTIONS; }
 
 void Options::announce(std::ostream& out) {
     for (const Option& o : OPTIONS) say(out, announcement(o));
+    say(out, std::string("option name ") + EVAL_FILE + " type string default " + NeuralEval::EMBEDDED);
 }
 
 const Options::Option* Options::find(const std::string& line, std::string& value) {
@@ -109,6 +131,7 @@ const Options::Option* Options::find(const std::string& line, std::string& value
 void Options::set(const std::string& line, std::ostream& out) {
     std::string value;
     const Option* option = find(line, value);
+    if (option == nullptr && isEvalFile(line)) return setEvalFile(value, out);
     if (option == nullptr) {
         say(out, "info string option not recognized");
         return;

@@ -9,6 +9,7 @@
 
 #include "board/Board.h"
 #include "board/Chess.h"
+#include "eval/NeuralEval.h"
 
 TOLVIK_PER_THREAD TransTable* Evaluation2::EvalTable = nullptr;
 TOLVIK_PER_THREAD TransTable* Evaluation2::PawnTable = nullptr;
@@ -139,6 +140,7 @@ void Evaluation2::clearPawnHash() { pawnTable().clearPawnHash(); }
 // ---------------------------------------------------------------- driver
 
 int Evaluation2::getEval(int side) {
+    if (NeuralEval::enabled) return NeuralEval::evaluate(side);
     TransTable& hash = evalTable();
     if (hash.hasEvalHash(Board::hashValue, Board::hashValue2)) return hash.getEvalValue(Board::hashValue);
     if (isDrawnMaterial()) return 0;

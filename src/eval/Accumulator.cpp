@@ -71,7 +71,10 @@ const Accumulator& AccumulatorStack::current(const Network& net) {
     const Accumulator* base = nullptr;
     for (int k = n - 1; k >= std::max(Board::setupIndex, n - MAX_WALK); k--) {
         const Accumulator& a = stack[k];
-        if (a.generation == gen && a.key == keyOf(Board::hashHistory[k], Board::hashHistory2[k])) {
+        // A null move turns the key over without moving a piece: either key names the ancestor.
+        int first = Board::hashHistory[k], second = Board::hashHistory2[k];
+        if (a.generation == gen &&
+            (a.key == keyOf(first, second) || a.key == keyOf(first ^ Board::bHashMove, second ^ Board::bHashMove2))) {
             base = &a;
             break;
         }

@@ -13,7 +13,7 @@ struct Network {
     static constexpr int INPUTS = 768;
     static constexpr int HIDDEN = 256;
     static constexpr int QA = 255;
-    static constexpr int QB = 64;
+    static constexpr int QB = 256;
     static constexpr int SCALE = 400;
 
     alignas(32) int16_t inputWeights[INPUTS * HIDDEN];  // row per input feature

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "board/Board.h"
+#include "eval/NeuralEval.h"
 #include "search/Engine.h"
 #include "search/SearchThreads.h"
 #include "BenchEngine.h"
@@ -62,17 +63,22 @@ void freshTables() {
 int runSearchBench(int argc, char** argv) {
     // --movetime MS: every position searched for MS milliseconds instead of to its depth;
     // --threads N: with N search threads (clocked runs only: the depth signature is one thread's).
+    // --neural: with the network's evaluation.
     int movetime = 0, threads = 1;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    bool neural = false;
+    for (int i = 1; i < argc; i++) {
         std::string flag = argv[i];
-        if (flag == "--movetime") movetime = std::atoi(argv[i + 1]);
-        else if (flag == "--threads") threads = std::atoi(argv[i + 1]);
+        if (flag == "--neural") neural = true;
+        else if (i + 1 >= argc) break;
+        else if (flag == "--movetime") movetime = std::atoi(argv[++i]);
+        else if (flag == "--threads") threads = std::atoi(argv[++i]);
     }
     if (threads != 1 && movetime <= 0) {
         std::fprintf(stderr, "--threads needs --movetime: the depth-limited run is single-threaded\n");
         return 2;
     }
     Engine& e = benchEngine();
+    NeuralEval::setEnabled(neural);
     SearchThreads::resize(threads);
     int64_t totalNodes = 0;
     double totalMs = 0;

@@ -26,6 +26,7 @@
 #include "board/Board.h"
 #include "board/MoveFunctions.h"
 #include "eval/Evaluation2.h"
+#include "eval/NeuralEval.h"
 #include "search/Engine.h"
 #include "search/Score.h"
 #include "BenchEngine.h"
@@ -51,6 +52,7 @@ struct Settings {
     long long nodes = 5000;
     unsigned long long seed = 1;
     bool neural = false;
+    std::string net;  // with neural: another network than the embedded one
 };
 
 // The last iteration's score (side to move's view) and best move, from the search's progress hook.
@@ -235,6 +237,14 @@ int runWorker(const Settings& s, int worker, long long quota) {
     Engine::selective = true;
     Engine::nodeLimit = s.nodes;
     Engine::progressHook = &onProgress;
+    if (s.neural) {
+        std::string why = s.net.empty() ? "" : NeuralEval::useFile(s.net);
+        if (!why.empty()) {
+            std::fprintf(stderr, "%s: %s\n", s.net.c_str(), why.c_str());
+            return 1;
+        }
+        NeuralEval::setEnabled(true);
+    }
 
     std::string part = s.dir + "/" + partName(worker);
     int fd = open(part.c_str(), O_RDWR | O_CREAT, 0644);
@@ -294,6 +304,7 @@ bool parse(int argc, char** argv, Settings& s) {
         bool hasValue = i + 1 < argc;
         if (flag == "--neural") s.neural = true;
         else if (flag == "--out" && hasValue) s.dir = argv[++i];
+        else if (flag == "--net" && hasValue) s.net = argv[++i], s.neural = true;
         else if (flag == "--workers" && hasValue) s.workers = std::atoi(argv[++i]);
         else if (flag == "--positions" && hasValue) s.positions = std::atoll(argv[++i]);
         else if (flag == "--nodes" && hasValue) s.nodes = std::atoll(argv[++i]);
@@ -308,7 +319,7 @@ bool parse(int argc, char** argv, Settings& s) {
 int runDataGen(int argc, char** argv) {
     Settings s;
     if (!parse(argc, argv, s)) {
-        std::fprintf(stderr, "usage: tolvik-bench datagen --out DIR [--workers N] [--positions TOTAL] [--nodes N] [--seed S] [--neural]\n");
+        std::fprintf(stderr, "usage: tolvik-bench datagen --out DIR [--workers N] [--positions TOTAL] [--nodes N] [--seed S] [--neural] [--net FILE]\n");
         return 2;
     }
     mkdir(s.dir.c_str(), 0755);

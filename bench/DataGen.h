@@ -17,5 +17,6 @@ struct DataRecord {
 };
 static_assert(sizeof(DataRecord) == 32);
 
-// tolvik-bench datagen --out DIR [--workers N] [--positions N] [--nodes N] [--seed S] [--neural]
+// tolvik-bench datagen --out DIR [--workers N] [--positions N] [--nodes N] [--seed S] [--neural] [--net FILE]
+// (--neural: the games played with the network's evaluation, the embedded one or FILE)
 int runDataGen(int argc, char** argv);

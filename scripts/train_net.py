@@ -57,10 +57,15 @@ def decode(batch):
     return sq, nibbles
 
 
-def features(batch):
-    """Flat feature indices and bag offsets for White's and Black's views."""
+def features(batch, rng=None):
+    """Flat feature indices and bag offsets for White's and Black's views. With rng, half the
+    positions are mirrored left to right (the network has no castling input, so the mirror is
+    as good a position of the same value)."""
     sq, pc = decode(batch)
     present = sq >= 0
+    if rng is not None:
+        flip = rng.random(len(batch)) < 0.5
+        sq = np.where(present & flip[:, None], sq ^ 7, sq)
     colour, kind = pc // 6, pc % 6
     white = colour * 384 + kind * 64 + sq
     black = (1 - colour) * 384 + kind * 64 + (sq ^ 56)
@@ -104,8 +109,8 @@ def targets(batch, blend):
     return side, blend * torch.sigmoid(score / SCALE) + (1.0 - blend) * result
 
 
-def batch_loss(net, batch, blend):
-    white, black, offsets = features(batch)
+def batch_loss(net, batch, blend, rng=None):
+    white, black, offsets = features(batch, rng)
     side, target = targets(batch, blend)
     out = net(white, black, offsets, side)
     return torch.mean((torch.sigmoid(out) - target) ** 2)
@@ -233,6 +238,7 @@ def main():
     p.add_argument('--blend', type=float, default=0.75, help='weight of the score against the result')
     p.add_argument('--validation', type=float, default=0.02, help='share of the positions held out')
     p.add_argument('--limit', type=int, default=0, help='use at most this many positions (0: all)')
+    p.add_argument('--no-mirror', dest='mirror', action='store_false', help='train on the positions as played only')
     p.add_argument('--seed', type=int, default=1)
     p.add_argument('--threads', type=int, default=4)
     p.add_argument('--test-out', help='held-out FEN lines with the exported network\'s float score')
@@ -262,7 +268,7 @@ def main():
         total, batches = 0.0, 0
         for at in range(0, len(train_idx), args.batch):
             batch = records[np.sort(train_idx[at:at + args.batch])]
-            loss = batch_loss(net, batch, args.blend)
+            loss = batch_loss(net, batch, args.blend, rng if args.mirror else None)
             optimiser.zero_grad()
             loss.backward()
             optimiser.step()

@@ -29,6 +29,8 @@
 #include "eval/NeuralEval.h"
 #include "search/Engine.h"
 #include "search/Score.h"
+#include "search/SearchLimits.h"
+#include "search/SearchListener.h"
 #include "BenchEngine.h"
 
 namespace {
@@ -42,8 +44,6 @@ constexpr int WIN_PLIES = 4;               // ... this many plies at or beyond i
 constexpr int DRAW_SCORE = 10;             // and drawn after ...
 constexpr int DRAW_PLIES = 12;             // ... this many plies this close to even ...
 constexpr int DRAW_FROM_PLY = 80;          // ... once the game is this long
-constexpr int SEARCH_DEPTH = 49;
-constexpr int SEARCH_MS = 100000000;       // the node budget ends every search long before this
 
 struct Settings {
     std::string dir;
@@ -55,13 +55,18 @@ struct Settings {
     std::string net;  // with neural: another network than the embedded one
 };
 
-// The last iteration's score (side to move's view) and best move, from the search's progress hook.
-int lastScore = 0;
-int lastMove = 0;
-void onProgress(int, int score, int64_t, int move, int64_t) {
-    lastScore = score;
-    lastMove = move;
-}
+// Keeps the last iteration's score (side to move's view) and best move; prints nothing.
+class LastIteration : public SearchListener {
+public:
+    int score = 0;
+    int move = 0;
+    void info(const SearchInfo&) override {}
+    void message(const std::string&) override {}
+    void iterationDone(int, int s, int64_t, int m, int64_t) override {
+        score = s;
+        move = m;
+    }
+};
 
 std::string chunkName(int worker, int chunk) {
     char name[64];
@@ -157,7 +162,7 @@ void randomOpening(std::mt19937_64& rng) {
 }
 
 // One game; its positions that pass the filters, with the result filled in.
-void playGame(Engine& engine, std::mt19937_64& rng, std::vector<DataRecord>& out) {
+void playGame(Engine& engine, const SearchLimits& limits, std::mt19937_64& rng, std::vector<DataRecord>& out) {
     out.clear();
     randomOpening(rng);
     std::vector<std::pair<int, int>> keys;
@@ -178,9 +183,9 @@ void playGame(Engine& engine, std::mt19937_64& rng, std::vector<DataRecord>& out
             break;
         }
         DataRecord record = pack(ply);
-        lastScore = 0;
-        lastMove = 0;
-        engine.search(false, SEARCH_DEPTH, SEARCH_MS);
+        LastIteration last;
+        engine.search(limits, last);
+        int lastScore = last.score, lastMove = last.move;
         int white = side == WHITE ? lastScore : -lastScore;
         if (Score::isMate(lastScore)) {
             result = white > 0 ? 2 : 0;
@@ -235,8 +240,8 @@ int runWorker(const Settings& s, int worker, long long quota) {
     if (null >= 0) dup2(null, STDOUT_FILENO);  // the search's info lines
     Engine& engine = benchEngine();
     Engine::selective = true;
-    Engine::nodeLimit = s.nodes;
-    Engine::progressHook = &onProgress;
+    SearchLimits limits;
+    limits.nodes = s.nodes;
     if (s.neural) {
         std::string why = s.net.empty() ? "" : NeuralEval::useFile(s.net);
         if (!why.empty()) {
@@ -266,7 +271,7 @@ int runWorker(const Settings& s, int worker, long long quota) {
     std::vector<DataRecord> game;
     long long written = 0;
     while (written < quota) {
-        playGame(engine, rng, game);
+        playGame(engine, limits, rng, game);
         if (!writeAll(fd, game.data(), game.size() * sizeof(DataRecord))) {
             std::perror(part.c_str());
             return 1;

@@ -1,5 +1,6 @@
 #include "SearchBench.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "board/Board.h"
 #include "eval/NeuralEval.h"
 #include "search/Engine.h"
+#include "search/Score.h"
 #include "search/SearchThreads.h"
 #include "BenchEngine.h"
 
@@ -52,9 +54,7 @@ const SearchRow kRows[] = {
 void freshTables() {
     Engine::Tolvik->newGame();
     Engine::resetHash();
-    for (auto& row : Engine::Hist) for (int& h : row) h = 0;
-    for (auto& row : Engine::Hist2) for (int& h : row) h = 0;
-    for (auto& ply : Engine::killerMoves) ply[0] = ply[1] = 0;
+    Engine::clearHistory();
     SearchThreads::clearHelperTables();
 }
 
@@ -62,16 +62,20 @@ void freshTables() {
 
 int runSearchBench(int argc, char** argv) {
     // --movetime MS: every position searched for MS milliseconds instead of to its depth;
-    // --threads N: with N search threads (clocked runs only: the depth signature is one thread's).
+    // --threads N: with N search threads (clocked runs only: the depth signature is one thread's);
+    // --shallower N: every row N plies less deep (a quicker run for instruction counts);
+    // --selective: the "Selective Search" mode on (its own signature);
     // --neural: with the network's evaluation.
-    int movetime = 0, threads = 1;
-    bool neural = false;
+    int movetime = 0, threads = 1, shallower = 0;
+    bool selective = false, neural = false;
     for (int i = 1; i < argc; i++) {
         std::string flag = argv[i];
-        if (flag == "--neural") neural = true;
+        if (flag == "--selective") selective = true;
+        else if (flag == "--neural") neural = true;
         else if (i + 1 >= argc) break;
         else if (flag == "--movetime") movetime = std::atoi(argv[++i]);
         else if (flag == "--threads") threads = std::atoi(argv[++i]);
+        else if (flag == "--shallower") shallower = std::atoi(argv[++i]);
     }
     if (threads != 1 && movetime <= 0) {
         std::fprintf(stderr, "--threads needs --movetime: the depth-limited run is single-threaded\n");
@@ -80,6 +84,8 @@ int runSearchBench(int argc, char** argv) {
     Engine& e = benchEngine();
     NeuralEval::setEnabled(neural);
     SearchThreads::resize(threads);
+    bool wasSelective = Engine::selective;
+    Engine::selective = selective;
     int64_t totalNodes = 0;
     double totalMs = 0;
     std::printf("%-16s %5s %-7s %12s %9s %12s\n", "position", "depth", "move", "nodes", "ms", "nodes/s");
@@ -91,7 +97,9 @@ int runSearchBench(int argc, char** argv) {
         std::ostringstream sink;
         std::streambuf* out = std::cout.rdbuf(sink.rdbuf());
         auto start = std::chrono::steady_clock::now();
-        std::string move = movetime > 0 ? e.search(false, 49, movetime) : e.search(false, row.depth, 9999999);
+        int depth = std::max(row.depth - shallower, 2);
+        std::string move = movetime > 0 ? e.search(false, Score::UNLIMITED_DEPTH, movetime)
+                                        : e.search(false, depth, Score::UNLIMITED_TIME);
         auto stop = std::chrono::steady_clock::now();
         std::cout.rdbuf(out);
 
@@ -99,12 +107,15 @@ int runSearchBench(int argc, char** argv) {
         int64_t nodes = Engine::nodes + SearchThreads::helperNodes();
         totalNodes += nodes;
         totalMs += ms;
-        std::printf("%-16s %5d %-7s %12lld %9.0f %12.0f\n", row.name, row.depth, move.c_str(),
+        std::printf("%-16s %5d %-7s %12lld %9.0f %12.0f\n", row.name, depth, move.c_str(),
                     static_cast<long long>(nodes), ms, nodes / (ms / 1000.0));
     }
     std::printf("Total: %lld nodes, %.0f ms, %.0f nodes/s\n", static_cast<long long>(totalNodes), totalMs,
                 totalNodes / (totalMs / 1000.0));
     if (threads != 1) std::printf("Threads: %d\n", SearchThreads::count());
+    if (selective) std::printf("Selective Search: on\n");
+    if (neural) std::printf("Neural Evaluation: on\n");
+    Engine::selective = wasSelective;
     SearchThreads::resize(1);
     return 0;
 }

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "datagen") == 0) return runDataGen(argc - 1, argv + 1);
     if (argc >= 2 && std::strcmp(argv[1], "divide") == 0) return runDivide(argc - 1, argv + 1);
     if (argc >= 2 && std::strcmp(argv[1], "perft") != 0) {
-        std::cerr << "usage: tolvik-bench [perft] | tolvik-bench divide [FEN DEPTH] | tolvik-bench search [--threads N] [--movetime MS] [--neural] | tolvik-bench eval [--speed] [--neural] < fens | tolvik-bench datagen --out DIR ...\n";
+        std::cerr << "usage: tolvik-bench [perft] | tolvik-bench divide [FEN DEPTH] | tolvik-bench search [--selective] [--neural] [--shallower N] [--threads N] [--movetime MS] | tolvik-bench eval [--speed] [--neural] < fens | tolvik-bench datagen --out DIR ...\n";
         return 2;
     }
     return runPerftBench(argc - 1, argv + 1);

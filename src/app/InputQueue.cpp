@@ -4,6 +4,7 @@
 
 #include "app/LineReader.h"
 #include "app/Words.h"
+#include "search/Say.h"
 
 InputQueue* InputQueue::current = nullptr;
 
@@ -35,7 +36,7 @@ Engine::SearchInput InputQueue::take(const std::string& line) {
         return Engine::SearchInput::Stop;
     }
     // A GUI waiting for "readyok" must not wait for the search.
-    if (Words::isOnly(words, "isready")) out << "readyok\n" << std::flush;
+    if (Words::isOnly(words, "isready")) say(out, "readyok");
     else held.push_back(line);
     return Engine::SearchInput::None;
 }

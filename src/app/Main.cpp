@@ -8,14 +8,16 @@
 #include "app/InputQueue.h"
 #include "app/LineReader.h"
 #include "app/Options.h"
+#include "app/UciListener.h"
 #include "app/Words.h"
 #include "board/Board.h"
 #include "board/Decimal.h"
+#include "board/Types.h"
 #include "record/HistoryWriter.h"
 #include "search/Engine.h"
-#include "search/PrincipalVariation.h"
 #include "search/RepetitionTable.h"
-#include "search/SearchOptions.h"
+#include "search/Say.h"
+#include "search/Score.h"
 #include "search/SearchThreads.h"
 
 Board* Main::Tolvik = nullptr;
@@ -27,8 +29,8 @@ int (*Main::launchWindow)(int, char**) = nullptr;
 
 namespace {
 
-// GUIs read a pipe: every line goes out at once.
-void say(std::ostream& out, const std::string& text) { out << text << '\n' << std::flush; }
+// The time an infinite search is started with: it has no deadline, but its polls are paced by it.
+constexpr int INFINITE_PACE_TIME = 1000;
 
 int number(const std::string& text, const char* what) {
     try {
@@ -50,8 +52,8 @@ int depthOf(const std::vector<std::string>& words, const char* what) {
 
 // The standard initial position with no move made.
 bool atInitialPosition() {
-    return std::equal(Board::piece_in_square, Board::piece_in_square + 64, Board::init) && Board::turn == -1 &&
-           Board::wCastle == 7 && Board::bCastle == 7 && Board::passantW == -1 && Board::passantB == -1 &&
+    return std::equal(Board::piece_in_square, Board::piece_in_square + 64, Board::init) && Board::turn == WHITE &&
+           Board::wCastle == BOTH_SIDES && Board::bCastle == BOTH_SIDES && Board::passantW == -1 && Board::passantB == -1 &&
            Board::drawCount == 0 && Board::moveCount == 0;
 }
 
@@ -220,6 +222,7 @@ int Main::hashOption(const std::string& line) {
 
 Main::GoLimits Main::goLimits(const std::string& line, int turn, std::string& complaint) {
     GoLimits limits;
+    limits.time = 0;
     complaint.clear();
     std::istringstream words(line);
     std::string word;
@@ -262,15 +265,15 @@ Main::GoLimits Main::goLimits(const std::string& line, int turn, std::string& co
         limits.time = 0;  // the smallest budget: the first legal move, at once
     } else if (hasDepth) {
         limits.depth = depth;
-        limits.time = 9999999;
+        limits.time = Score::UNLIMITED_TIME;
     } else if (hasMovetime) {
         limits.time = std::max(movetime, 0);
     } else if (hasInfinite) {
         limits.infinite = true;
-        limits.time = 1000;
+        limits.time = INFINITE_PACE_TIME;
     } else if (hasWtime || hasBtime) {
-        int left = turn == 1 ? (hasBtime ? btime : 0) : (hasWtime ? wtime : 0);
-        int inc = turn == 1 ? binc : winc;
+        int left = turn == BLACK ? (hasBtime ? btime : 0) : (hasWtime ? wtime : 0);
+        int inc = turn == BLACK ? binc : winc;
         if (Engine::selective) {
             limits.time = Engine::hardBudget(left, inc);
             limits.soft = Engine::softBudget(left, inc);
@@ -278,11 +281,11 @@ Main::GoLimits Main::goLimits(const std::string& line, int turn, std::string& co
             limits.time = Engine::clockBudget(left, inc);
         }
     } else if (hasNodes) {
-        limits.time = 9999999;
+        limits.time = Score::UNLIMITED_TIME;
         limits.nodes = std::max(nodes, 1);
     } else {
         limits.infinite = true;  // a bare "go" searches until "stop"
-        limits.time = 1000;
+        limits.time = INFINITE_PACE_TIME;
     }
     return limits;
 }
@@ -296,26 +299,6 @@ void Main::go(const std::string& line, std::ostream& out) {
     std::string complaint;
     GoLimits limits = goLimits(line, Board::turn, complaint);
     if (!complaint.empty()) say(out, "info string " + oneLine(complaint));
-    Engine::nodeLimit = limits.nodes;
-    // Pondering searches without a deadline; "ponderhit" starts the clock this line gives.
-    Engine::pondering = limits.ponder;
-    Engine::ponderTime = limits.infinite ? -1 : limits.time;
-    bool infinite = limits.infinite || limits.ponder;
-    std::string best;
-    try {
-        best = theSearch->search(infinite, limits.depth, limits.ponder ? PONDER_POLL_TIME : limits.time, limits.soft);
-    } catch (...) {
-        Engine::nodeLimit = 0;
-        Engine::pondering = false;
-        throw;
-    }
-    Engine::nodeLimit = 0;
-    Engine::pondering = false;
-    say(out, "bestmove " + best + expectedReply(best));
-}
-
-std::string Main::expectedReply(const std::string& best) {
-    if (!SearchOptions::ponder || best == "(none)") return "";
-    int reply = PrincipalVariation::storedMove();
-    return reply != 0 ? " ponder " + HistoryWriter::moveText(reply) : "";
+    UciListener listener(out, Engine::input);
+    theSearch->search(limits, listener);
 }

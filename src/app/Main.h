@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "search/SearchLimits.h"
+
 class Board;
 class Engine;
 class LineReader;
@@ -45,28 +47,15 @@ public:
     static void setoption(const std::string& line, std::ostream& out);
     static void go(const std::string& line, std::ostream& out);
     // What a "go" line asks the search for.
-    struct GoLimits {
-        bool infinite = false;
-        int depth = 49;
-        int time = 0;      // ms
-        int soft = 0;      // ms after which no new iteration starts (selective clock); 0: none
-        int nodes = 0;     // 0: no node limit
-        bool ponder = false;
-    };
+    using GoLimits = SearchLimits;
     // The limits of a "go" line with turn to move; complaint names a value that is no number.
     static GoLimits goLimits(const std::string& line, int turn, std::string& complaint);
     // The Hash size a setoption line asks for, kept within the advertised bounds.
     static int hashOption(const std::string& line);
 
 private:
-    // The time a pondering search is started with: unused, the search has no deadline until
-    // "ponderhit", but it paces the polls as "go infinite" does.
-    static constexpr int PONDER_POLL_TIME = 1000;
-
     static void dispatch(const std::vector<std::string>& words, const std::string& line, std::ostream& out);
     static void setUpPosition(const std::vector<std::string>& words);
     // The repetition table and the game record forget every position before the current set-up.
     static void forgetEarlierGames();
-    // " ponder MOVE" after the best move when the Ponder option is on and a reply is stored.
-    static std::string expectedReply(const std::string& best);
 };

@@ -11,12 +11,11 @@
 #include "eval/Evaluation2.h"
 #include "eval/NeuralEval.h"
 #include "search/Engine.h"
+#include "search/Say.h"
 #include "search/SearchOptions.h"
 #include "search/SearchThreads.h"
 
 namespace {
-
-void say(std::ostream& out, const std::string& text) { out << text << '\n' << std::flush; }
 
 // A table that cannot be allocated leaves the old size in force.
 void applyHash(int size, std::ostream& out) {
@@ -37,9 +36,7 @@ void clearHash(int, std::ostream&) {
     Engine::resetHash();
     Evaluation2::clearEvalHash();
     Evaluation2::clearPawnHash();
-    std::fill(&Engine::Hist[0][0], &Engine::Hist[0][0] + 64 * 64, 0);
-    std::fill(&Engine::Hist2[0][0], &Engine::Hist2[0][0] + 64 * 64, 0);
-    std::fill(&Engine::killerMoves[0][0], &Engine::killerMoves[0][0] + Engine::MAX_PLY * 2, 0);
+    Engine::clearHistory();
     SearchThreads::clearHelperTables();
 }
 

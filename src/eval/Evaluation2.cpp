@@ -9,6 +9,7 @@
 
 #include "board/Board.h"
 #include "board/Chess.h"
+#include "board/Types.h"
 #include "eval/NeuralEval.h"
 
 TOLVIK_PER_THREAD TransTable* Evaluation2::EvalTable = nullptr;
@@ -33,7 +34,7 @@ namespace {
 constexpr int TEMPO_BONUS = 10;
 constexpr int QUEEN_AT_HOME = 20;
 constexpr int MINOR_ON_BACK_RANK = 20;
-constexpr int CASTLED = 40, BOTH_RIGHTS = 20, ONE_RIGHT = 10;
+constexpr int CASTLED_BONUS = 40, BOTH_RIGHTS = 20, ONE_RIGHT = 10;
 constexpr int DOUBLED_SECOND = 20, DOUBLED_FURTHER = 50, ISOLATED = 10, BACKWARD = 10, BACKWARD_OPEN = 4;
 constexpr int PAWN_PUSH_MOBILITY = 2;
 constexpr int KNIGHT_MOBILITY = 4, BISHOP_MOBILITY = 4, ROOK_MOBILITY = 1, QUEEN_MOBILITY = 1;
@@ -49,15 +50,12 @@ constexpr int KING_SAFETY_MATERIAL = 2500;  // above this non-king material king
 constexpr int TROPISM_MATERIAL = 1500;      // below this passed pawns race the enemy king
 constexpr int KING_DEFENDED_ONLY = 0x81;    // attack byte: the own king alone
 
-constexpr int ROOK = 0, KNIGHT = 1, BISHOP = 2, QUEEN = 3;  // piece code % 6
-constexpr int WHITE_BISHOP = 2, WHITE_QUEEN = 3, WHITE_PAWN = 5, BLACK_BISHOP = 8, BLACK_QUEEN = 9, BLACK_PAWN = 11;
 
 constexpr Bitboard NOT_A_FILE = ~0x0101010101010101ULL;
 constexpr Bitboard NOT_H_FILE = ~0x8080808080808080ULL;
 
 Bitboard lowestBit(Bitboard b) { return b & (~b + 1); }
 int firstSquare(Bitboard b) { return Board::getPos(lowestBit(b)); }
-Bitboard bit(int sq) { return 1ULL << sq; }
 
 // The squares looked at beside and in front of a pawn leave the board only for
 // a pawn on its first or last rank (no set-up accepts one); such an index is
@@ -78,8 +76,8 @@ bool carries(int8_t byte, int flag) { return (static_cast<uint8_t>(byte) & stati
 // Truncation towards zero of a double.
 int T(double x) { return static_cast<int>(x); }
 
-bool whitePawnOn(int sq) { return (Board::whitepawns & bit(sq)) != 0; }
-bool blackPawnOn(int sq) { return (Board::blackpawns & bit(sq)) != 0; }
+bool whitePawnOn(int sq) { return (Board::whitepawns & squareBit(sq)) != 0; }
+bool blackPawnOn(int sq) { return (Board::blackpawns & squareBit(sq)) != 0; }
 
 // Attackers cheaper than a piece of this kind: against them it is lost even
 // when defended. A defended pawn is never lost this way.
@@ -201,7 +199,7 @@ void Evaluation2::clearAttackMaps() {
 
 // The side to move gains the tempo and pays for its own pieces en prise.
 void Evaluation2::setSideToMove(int side) {
-    if (side == 1) {
+    if (side == BLACK) {
         tempo = TEMPO_BONUS;
         hung = blackHungPieces();
     } else {
@@ -224,23 +222,23 @@ void Evaluation2::setKingTerms() {
 
 void Evaluation2::setDevelopmentBonus() {
     // A queen kept at home while both sides may still castle.
-    if (Board::wCastle > 1 && Board::bCastle > 1) {
-        if (Board::piece_in_square[3] == WHITE_QUEEN) develop -= QUEEN_AT_HOME;
-        if (Board::piece_in_square[59] == BLACK_QUEEN) develop += QUEEN_AT_HOME;
+    if (Board::wCastle > CASTLED && Board::bCastle > CASTLED) {
+        if (Board::piece_in_square[3] == W_QUEEN) develop -= QUEEN_AT_HOME;
+        if (Board::piece_in_square[59] == B_QUEEN) develop += QUEEN_AT_HOME;
     }
     // Having castled beats keeping both rights, which beats keeping one.
     switch (Board::wCastle) {
-    case 1: castle -= CASTLED; break;
-    case 2:
-    case 3: castle -= ONE_RIGHT; break;
-    case 7: castle -= BOTH_RIGHTS; break;
+    case CASTLED: castle -= CASTLED_BONUS; break;
+    case KING_SIDE_ONLY:
+    case QUEEN_SIDE_ONLY: castle -= ONE_RIGHT; break;
+    case BOTH_SIDES: castle -= BOTH_RIGHTS; break;
     default: break;
     }
     switch (Board::bCastle) {
-    case 1: castle += CASTLED; break;
-    case 2:
-    case 3: castle += ONE_RIGHT; break;
-    case 7: castle += BOTH_RIGHTS; break;
+    case CASTLED: castle += CASTLED_BONUS; break;
+    case KING_SIDE_ONLY:
+    case QUEEN_SIDE_ONLY: castle += ONE_RIGHT; break;
+    case BOTH_SIDES: castle += BOTH_RIGHTS; break;
     default: break;
     }
 }
@@ -395,13 +393,13 @@ Bitboard Evaluation2::getPassedPawnsBits() {
         int sq = firstSquare(b), f = sq % 8, r = sq / 8;
         bool clear = true;
         for (int g = std::max(f - 1, 0); g <= std::min(f + 1, 7); g++) clear = clear && r >= bPawnFileVals[g];
-        if (clear) passed |= bit(sq);
+        if (clear) passed |= squareBit(sq);
     }
     for (Bitboard b = Board::blackpawns; b; b &= b - 1) {
         int sq = firstSquare(b), f = sq % 8, r = sq / 8;
         bool clear = true;
         for (int g = std::max(f - 1, 0); g <= std::min(f + 1, 7); g++) clear = clear && wPawnFileVals[g] >= r;
-        if (clear) passed |= bit(sq);
+        if (clear) passed |= squareBit(sq);
     }
     return passed;
 }
@@ -505,7 +503,7 @@ void Evaluation2::setKings() {
 }
 
 int Evaluation2::getKingSafetyWhite() {
-    if (Board::wCastle > 1 && Board::bCastle > 1) return 0;
+    if (Board::wCastle > CASTLED && Board::bCastle > CASTLED) return 0;
     const int p = wKingPos, f = p % 8, r = p / 8;
     const double egc = endGameCoefficient;
 
@@ -529,7 +527,7 @@ int Evaluation2::getKingSafetyWhite() {
                 v |= BB[x];
                 n++;
                 if (static_cast<uint8_t>(WB[x]) == KING_DEFENDED_ONLY) n++;
-                if (inFront && (Board::blackpieces & bit(x))) n++;
+                if (inFront && (Board::blackpieces & squareBit(x))) n++;
             }
         };
         if (f > 0) count(p - 1, false);
@@ -558,7 +556,7 @@ int Evaluation2::getKingSafetyWhite() {
 }
 
 int Evaluation2::getKingSafetyBlack() {
-    if (Board::wCastle > 1 && Board::bCastle > 1) return 0;
+    if (Board::wCastle > CASTLED && Board::bCastle > CASTLED) return 0;
     const int p = bKingPos, f = p % 8, r = p / 8;
     const double egc = endGameCoefficient;
 
@@ -580,7 +578,7 @@ int Evaluation2::getKingSafetyBlack() {
                 v |= WB[x];
                 n++;
                 if (static_cast<uint8_t>(BB[x]) == KING_DEFENDED_ONLY) n++;
-                if (inFront && (Board::whitepieces & bit(x))) n++;
+                if (inFront && (Board::whitepieces & squareBit(x))) n++;
             }
         };
         if (f > 0) count(p - 1, false);
@@ -612,20 +610,20 @@ int Evaluation2::getKingSafetyBlack() {
 void Evaluation2::setTrapPenalties() {
     const int* board = Board::piece_in_square;
     // Bishops shut in behind enemy pawns.
-    if (board[48] == WHITE_BISHOP && board[41] == BLACK_PAWN && board[50] == BLACK_PAWN) trapped += BISHOP_TRAPPED;
-    if (board[55] == WHITE_BISHOP && board[46] == BLACK_PAWN && board[53] == BLACK_PAWN) trapped += BISHOP_TRAPPED;
-    if (board[15] == BLACK_BISHOP && board[22] == WHITE_PAWN && board[13] == WHITE_PAWN) trapped -= BISHOP_TRAPPED;
-    if (board[8] == BLACK_BISHOP && board[17] == WHITE_PAWN && board[10] == WHITE_PAWN) trapped -= BISHOP_TRAPPED;
+    if (board[48] == W_BISHOP && board[41] == B_PAWN && board[50] == B_PAWN) trapped += BISHOP_TRAPPED;
+    if (board[55] == W_BISHOP && board[46] == B_PAWN && board[53] == B_PAWN) trapped += BISHOP_TRAPPED;
+    if (board[15] == B_BISHOP && board[22] == W_PAWN && board[13] == W_PAWN) trapped -= BISHOP_TRAPPED;
+    if (board[8] == B_BISHOP && board[17] == W_PAWN && board[10] == W_PAWN) trapped -= BISHOP_TRAPPED;
     // Rooks shut in by their own uncastled king.
-    if (Board::wCastle == 0) {
-        if ((Board::whiterooks & Global::wRookTrap[0]) && (Board::whiteking & (bit(1) | bit(2) | bit(3))))
+    if (Board::wCastle == NO_CASTLING) {
+        if ((Board::whiterooks & Global::wRookTrap[0]) && (Board::whiteking & (squareBit(1) | squareBit(2) | squareBit(3))))
             trapped += ROOK_TRAPPED;
-        if ((Board::whiterooks & Global::wRookTrap[1]) && (Board::whiteking & (bit(5) | bit(6)))) trapped += ROOK_TRAPPED;
+        if ((Board::whiterooks & Global::wRookTrap[1]) && (Board::whiteking & (squareBit(5) | squareBit(6)))) trapped += ROOK_TRAPPED;
     }
-    if (Board::bCastle == 0) {
-        if ((Board::blackrooks & Global::bRookTrap[0]) && (Board::blackking & (bit(57) | bit(58) | bit(59))))
+    if (Board::bCastle == NO_CASTLING) {
+        if ((Board::blackrooks & Global::bRookTrap[0]) && (Board::blackking & (squareBit(57) | squareBit(58) | squareBit(59))))
             trapped -= ROOK_TRAPPED;
-        if ((Board::blackrooks & Global::bRookTrap[1]) && (Board::blackking & (bit(61) | bit(62))))
+        if ((Board::blackrooks & Global::bRookTrap[1]) && (Board::blackking & (squareBit(61) | squareBit(62))))
             trapped -= ROOK_TRAPPED;
     }
 }
@@ -640,7 +638,7 @@ int Evaluation2::getWKnightEval() {
         for (Bitboard a = Chess::KnightMoveBoard[sq]; a; a &= a - 1) {
             int t = firstSquare(a);
             centre -= centreArr[t];
-            if (!(Board::whitepieces & bit(t)) && !carries(BB[t], PAWN_BIT)) mobility -= KNIGHT_MOBILITY;
+            if (!(Board::whitepieces & squareBit(t)) && !carries(BB[t], PAWN_BIT)) mobility -= KNIGHT_MOBILITY;
             mark(WB, t, MINOR_BIT);
         }
         term += -wKnightVals[sq] + Board::queenDist[sq][bKingPos];
@@ -656,7 +654,7 @@ int Evaluation2::getBKnightEval() {
         for (Bitboard a = Chess::KnightMoveBoard[sq]; a; a &= a - 1) {
             int t = firstSquare(a);
             centre += centreArr[t];
-            if (!(Board::blackpieces & bit(t)) && !carries(WB[t], PAWN_BIT)) mobility += KNIGHT_MOBILITY;
+            if (!(Board::blackpieces & squareBit(t)) && !carries(WB[t], PAWN_BIT)) mobility += KNIGHT_MOBILITY;
             mark(BB, t, MINOR_BIT);
         }
         term += bKnightVals[sq] - Board::queenDist[sq][wKingPos];
@@ -671,7 +669,7 @@ int Evaluation2::getWQueenEval() {
         for (Bitboard a = Board::getMagicBishopMoves(sq) | Board::getMagicRookMoves(sq); a; a &= a - 1) {
             int t = firstSquare(a);
             centre -= centreArr[t];
-            if (!(Board::whitepieces & bit(t))) mobility -= QUEEN_MOBILITY;
+            if (!(Board::whitepieces & squareBit(t))) mobility -= QUEEN_MOBILITY;
             mark(WB, t, QUEEN_BIT);
         }
         term += QUEEN_TROPISM * Board::queenDist[sq][bKingPos];
@@ -686,7 +684,7 @@ int Evaluation2::getBQueenEval() {
         for (Bitboard a = Board::getMagicBishopMoves(sq) | Board::getMagicRookMoves(sq); a; a &= a - 1) {
             int t = firstSquare(a);
             centre += centreArr[t];
-            if (!(Board::blackpieces & bit(t))) mobility += QUEEN_MOBILITY;
+            if (!(Board::blackpieces & squareBit(t))) mobility += QUEEN_MOBILITY;
             mark(BB, t, QUEEN_BIT);
         }
         term -= QUEEN_TROPISM * Board::queenDist[sq][wKingPos];
@@ -703,7 +701,7 @@ int Evaluation2::getWBishopEval() {
         for (Bitboard a = Board::getAttackBoard(sq); a; a &= a - 1) {
             int t = firstSquare(a);
             centre -= centreArr[t];
-            if (!(Board::whitepieces & bit(t))) mobility -= BISHOP_MOBILITY;
+            if (!(Board::whitepieces & squareBit(t))) mobility -= BISHOP_MOBILITY;
             mark(WB, t, MINOR_BIT);
         }
         term += Board::queenDist[sq][bKingPos];
@@ -721,7 +719,7 @@ int Evaluation2::getBBishopEval() {
         for (Bitboard a = Board::getAttackBoard(sq); a; a &= a - 1) {
             int t = firstSquare(a);
             centre += centreArr[t];
-            if (!(Board::blackpieces & bit(t))) mobility += BISHOP_MOBILITY;
+            if (!(Board::blackpieces & squareBit(t))) mobility += BISHOP_MOBILITY;
             mark(BB, t, MINOR_BIT);
         }
         term -= Board::queenDist[sq][wKingPos];
@@ -754,7 +752,7 @@ int Evaluation2::getWRookEval() {
         for (Bitboard a = Board::getAttackBoard(sq); a; a &= a - 1) {
             int t = firstSquare(a);
             centre -= centreArr[t];
-            if (!(Board::whitepieces & bit(t))) mobility -= ROOK_MOBILITY;
+            if (!(Board::whitepieces & squareBit(t))) mobility -= ROOK_MOBILITY;
             mark(WB, t, ROOK_BIT);
         }
         term += Board::queenDist[sq][bKingPos];
@@ -786,7 +784,7 @@ int Evaluation2::getBRookEval() {
         for (Bitboard a = Board::getAttackBoard(sq); a; a &= a - 1) {
             int t = firstSquare(a);
             centre += centreArr[t];
-            if (!(Board::blackpieces & bit(t))) mobility += ROOK_MOBILITY;
+            if (!(Board::blackpieces & squareBit(t))) mobility += ROOK_MOBILITY;
             mark(BB, t, ROOK_BIT);
         }
         term -= Board::queenDist[sq][wKingPos];
@@ -808,7 +806,7 @@ int Evaluation2::blackHungPieces() {
             count++;
             continue;
         }
-        if (carries(WB[sq], cheaperAttackers(Board::piece_in_square[sq] % 6))) count++;
+        if (carries(WB[sq], cheaperAttackers(kindOf(Board::piece_in_square[sq])))) count++;
     }
     return count == 2 ? -TWO_HUNG : (count >= 3 ? -MORE_HUNG : 0);
 }
@@ -822,7 +820,7 @@ int Evaluation2::whiteHungPieces() {
             count++;
             continue;
         }
-        if (carries(BB[sq], cheaperAttackers(Board::piece_in_square[sq] % 6))) count++;
+        if (carries(BB[sq], cheaperAttackers(kindOf(Board::piece_in_square[sq])))) count++;
     }
     return count == 2 ? TWO_HUNG : (count >= 3 ? MORE_HUNG : 0);
 }

@@ -6,6 +6,7 @@
 
 #include "board/Board.h"
 #include "board/Global.h"
+#include "board/Types.h"
 
 namespace {
 
@@ -57,16 +58,16 @@ Bitboard attackersOf(int sq) {
 }  // namespace
 
 int SEE::getSEE(int side, int to, int from, int passant) {
-    Bitboard own = side == -1 ? Board::whitepieces : Board::blackpieces;
-    Bitboard opp = side == -1 ? Board::blackpieces : Board::whitepieces;
+    Bitboard own = side == WHITE ? Board::whitepieces : Board::blackpieces;
+    Bitboard opp = side == WHITE ? Board::blackpieces : Board::whitepieces;
 
     // Entry 0 of each list: the captured piece and the capturer.
     ExchangeList theirs, mine;
-    theirs.push((to == passant ? Global::SEEvalues[5] : exchangeValue(to)) * 64);
+    theirs.push((to == passant ? Global::SEEvalues[W_PAWN] : exchangeValue(to)) * 64);
     mine.push(exchangeValue(from) * 64 + from);
     int h = hasHidden(to, from);
     if (h != -1) {
-        if (own & (1ULL << (h & 63))) mine.push(h);
+        if (own & squareBit(h & 63)) mine.push(h);
         else theirs.push(h);
     }
 
@@ -76,7 +77,7 @@ int SEE::getSEE(int side, int to, int from, int passant) {
     if (theirs.count == 1 && theirAttackers == 0) return theirs.value(0);
     theirs.pushAll(theirAttackers);
     theirs.sortFrom(1);
-    Bitboard rest = attackers & own & ~(1ULL << from);
+    Bitboard rest = attackers & own & ~squareBit(from);
     if (mine.count == 1 && rest == 0) return theirs.value(0) - mine.value(0);
     mine.pushAll(rest);
     mine.sortFrom(1);
@@ -87,7 +88,7 @@ int SEE::getSEE(int side, int to, int from, int passant) {
         if (i > 0) {
             h = hasHidden(to, mine.square(i));
             if (h != -1) {
-                if (own & (1ULL << (h & 63))) {
+                if (own & squareBit(h & 63)) {
                     if (i < theirs.count - 1) {
                         mine.push(h);
                         mine.sortFrom(i + 1);
@@ -105,7 +106,7 @@ int SEE::getSEE(int side, int to, int from, int passant) {
 
         h = hasHidden(to, theirs.square(i + 1));
         if (h != -1) {
-            if (own & (1ULL << (h & 63))) {
+            if (own & squareBit(h & 63)) {
                 mine.push(h);
                 mine.sortFrom(i + 1);
             } else if (i < mine.count - 1) {
@@ -126,11 +127,11 @@ int SEE::hasHidden(int to, int sq) {
     // The ray from sq pointing away from to, and whether it is a rook line.
     Bitboard ray;
     bool rookLine;
-    if (to / 8 == sq / 8) {
+    if (rankOf(to) == rankOf(sq)) {
         ray = to > sq ? Global::minus1[sq] : Global::plus1[sq];
         rookLine = true;
     } else {
-        int r = std::abs(to / 8 - sq / 8);
+        int r = std::abs(rankOf(to) - rankOf(sq));
         int diff = to - sq;
         if (diff % r != 0) return -1;
         switch (diff / r) {
@@ -150,33 +151,33 @@ int SEE::hasHidden(int to, int sq) {
     if (first == 0 || (first & Board::slidePieces) == 0) return -1;
     int square = std::countr_zero(first);
     int piece = Board::piece_in_square[square];
-    int kind = piece % 6;
-    if ((kind == 0 && !rookLine) || (kind == 2 && rookLine)) return -1;
+    Kind kind = kindOf(piece);
+    if ((kind == ROOK && !rookLine) || (kind == BISHOP && rookLine)) return -1;
     return Global::SEEvalues[piece] * 64 + square;
 }
 
 bool SEE::isPinned(int side, int to, int from) {
-    int king = Board::getPos(side == -1 ? Board::whiteking : Board::blackking);
-    Bitboard enemySliders = (side == -1 ? Board::blackpieces : Board::whitepieces) & Board::slidePieces;
+    int king = Board::getPos(side == WHITE ? Board::whiteking : Board::blackking);
+    Bitboard enemySliders = (side == WHITE ? Board::blackpieces : Board::whitepieces) & Board::slidePieces;
     if (from == king) return false;
 
     // The line through from and the king: step d, the mask of the line, and whether to stays on it.
     int step;
     Bitboard line;
     bool toOnLine;
-    if (king / 8 == from / 8) {
+    if (rankOf(king) == rankOf(from)) {
         step = 1;
-        line = Global::rankMasks[from / 8];
-        toOnLine = to / 8 == from / 8;
+        line = Global::rankMasks[rankOf(from)];
+        toOnLine = rankOf(to) == rankOf(from);
     } else {
-        int r = std::abs(king / 8 - from / 8);
+        int r = std::abs(rankOf(king) - rankOf(from));
         int diff = king - from;
         if (diff % r != 0) return false;
         switch (std::abs(diff / r)) {
         case 8:
             step = 8;
-            line = Global::fileMasks[from % 8];
-            toOnLine = to % 8 == from % 8;
+            line = Global::fileMasks[fileOf(from)];
+            toOnLine = fileOf(to) == fileOf(from);
             break;
         case 9:
             step = 9;

@@ -8,7 +8,7 @@ public:
     // Room in each exchange list; further attackers are left out of the exchange.
     static constexpr int LIST_SIZE = 10;
 
-    // Gain, in SEEvalues units, for side (-1 white, 1 black) capturing on to with the
+    // Gain, in SEEvalues units, for side (WHITE or BLACK) capturing on to with the
     // piece on from; passant is the en passant square when the move may be one, else -1.
     static int getSEE(int side, int to, int from, int passant);
     // The slider directly behind the piece on sq seen from to, as an exchange entry

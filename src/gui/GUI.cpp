@@ -26,19 +26,22 @@
 #include "gui/MenuAction.h"
 #include "gui/ProgressLine.h"
 #include "gui/TextDropListener.h"
+#include "gui/ViewMenu.h"
 #include "gui/aLabel.h"
 #include "gui/cPanel.h"
 #include "board/MoveFunctions.h"
+#include "board/Types.h"
 #include "record/GameEnd.h"
 #include "record/HistoryWriter.h"
 #include "record/StandardMove.h"
 #include "search/Engine.h"
+#include "search/Score.h"
 
 const char* const GUI::PIECE_FORMAT = "application/x-tolvik-piece";
 
 int GUI::searchDepth = 4;
-int GUI::searchTime = 9999999;
-int GUI::computerPlayer = 1;
+int GUI::searchTime = Score::UNLIMITED_TIME;
+int GUI::computerPlayer = BLACK;
 Board* GUI::Tolvik = nullptr;
 Engine* GUI::theSearch = nullptr;
 bool GUI::searching = false;
@@ -91,7 +94,7 @@ void quitEventLoop(int status) { QCoreApplication::exit(status); }
 int promotionDialog(QWidget* parent, bool) {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Promotion"), QStringLiteral("Promote the pawn to:"),
                     QMessageBox::Cancel, parent);
-    const std::pair<const char*, int> pieces[] = {{"Queen", 5}, {"Rook", 6}, {"Bishop", 7}, {"Knight", 1}};
+    const std::pair<const char*, int> pieces[] = {{"Queen", PROMOTE_QUEEN}, {"Rook", PROMOTE_ROOK}, {"Bishop", PROMOTE_BISHOP}, {"Knight", PROMOTE_KNIGHT}};
     std::vector<std::pair<QAbstractButton*, int>> buttons;
     for (auto [name, type] : pieces) buttons.emplace_back(box.addButton(name, QMessageBox::AcceptRole), type);
     box.setDefaultButton(static_cast<QPushButton*>(buttons.front().first));
@@ -223,55 +226,42 @@ void GUI::buildMenus() {
     difficulty = new QMenu("Difficulty", menu);
     transTable = new QMenu("TransTable", menu);
 
-    auto item = [](QMenu* into, const char* text) {
-        QAction* action = into->addAction(text);
-        QObject::connect(action, &QAction::triggered, menuListener, &MenuAction::triggered);
-        return action;
+    // The items in menu order, each with the command it runs.
+    struct Item {
+        QMenu* into;
+        const char* text;
+        QAction** field;
+        MenuAction::Command command;
     };
-    newGame = item(file, "New Game");
-    save = item(file, "Save Game");
-    load = item(file, "Load Game");
-    exit = item(file, "Exit");
-    undo = item(options, "Undo");
-    white = item(options, "Comp plays white");
-    black = item(options, "Comp plays black");
-    ply4 = item(difficulty, "4 Ply");
-    ply5 = item(difficulty, "5 Ply");
-    ply6 = item(difficulty, "6 Ply");
-    ply7 = item(difficulty, "7 Ply");
-    second1 = item(difficulty, "1 Second");
-    second2 = item(difficulty, "2 Seconds");
-    second5 = item(difficulty, "5 Seconds");
-    second10 = item(difficulty, "10 Seconds");
-    mb8 = item(transTable, "8   Megabytes");
-    mb16 = item(transTable, "16  Megabytes");
-    mb32 = item(transTable, "32  Megabytes");
-    mb64 = item(transTable, "64  Megabytes");
-    mb128 = item(transTable, "128 Megabytes");
-    mb256 = item(transTable, "256 Megabytes");
-
-    // Everything that changes what the window shows or does is off until the person turns it on.
-    view = new QMenu("View", menu);
-    auto check = [&item](const char* text, QKeySequence keys) {
-        QAction* action = item(view, text);
-        action->setCheckable(true);
-        action->setShortcut(keys);
-        return action;
+    const Item items[] = {
+        {file, "New Game", &newGame, &MenuAction::newGame},
+        {file, "Save Game", &save, &MenuAction::saveGame},
+        {file, "Load Game", &load, &MenuAction::loadGame},
+        {file, "Exit", &exit, [] { exitProcess(0); }},
+        {options, "Undo", &undo, &MenuAction::takeBack},
+        {options, "Comp plays white", &white, [] { MenuAction::setComputer(WHITE, "Computer plays white"); }},
+        {options, "Comp plays black", &black, [] { MenuAction::setComputer(BLACK, "Computer plays black"); }},
+        {difficulty, "4 Ply", &ply4, [] { MenuAction::setDepth(4); }},
+        {difficulty, "5 Ply", &ply5, [] { MenuAction::setDepth(5); }},
+        {difficulty, "6 Ply", &ply6, [] { MenuAction::setDepth(6); }},
+        {difficulty, "7 Ply", &ply7, [] { MenuAction::setDepth(7); }},
+        {difficulty, "1 Second", &second1, [] { MenuAction::setTime(1); }},
+        {difficulty, "2 Seconds", &second2, [] { MenuAction::setTime(2); }},
+        {difficulty, "5 Seconds", &second5, [] { MenuAction::setTime(5); }},
+        {difficulty, "10 Seconds", &second10, [] { MenuAction::setTime(10); }},
+        {transTable, "8   Megabytes", &mb8, [] { MenuAction::setHashSize(8); }},
+        {transTable, "16  Megabytes", &mb16, [] { MenuAction::setHashSize(16); }},
+        {transTable, "32  Megabytes", &mb32, [] { MenuAction::setHashSize(32); }},
+        {transTable, "64  Megabytes", &mb64, [] { MenuAction::setHashSize(64); }},
+        {transTable, "128 Megabytes", &mb128, [] { MenuAction::setHashSize(128); }},
+        {transTable, "256 Megabytes", &mb256, [] { MenuAction::setHashSize(256); }},
     };
-    replyAutomatically = check("Reply Automatically", QKeySequence(Qt::CTRL | Qt::Key_R));
-    flipBoard = check("Flip Board", QKeySequence(Qt::CTRL | Qt::Key_F));
-    showMoves = check("Show Moves", QKeySequence(Qt::CTRL | Qt::Key_M));
-    showThinking = check("Show Thinking", QKeySequence(Qt::CTRL | Qt::Key_T));
-    showCoordinates = check("Show Coordinates", QKeySequence(Qt::CTRL | Qt::Key_K));
-    choosePromotion = check("Choose Promotion", QKeySequence());
-    selectiveSearch = check("Selective Search", QKeySequence());
-    view->addSeparator();
-    moveNow = item(view, "Move Now");
-    moveNow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Space));
-    moveNow->setEnabled(false);  // only while the computer thinks
-    view->addSeparator();
-    exportPgn = item(view, "Export PGN...");
-    for (QMenu* m : {file, options, difficulty, transTable, view}) menu->addMenu(m);
+    for (const Item& item : items) {
+        *item.field = item.into->addAction(item.text);
+        menuListener->add(*item.field, item.command);
+    }
+    for (QMenu* m : {file, options, difficulty, transTable}) menu->addMenu(m);
+    ViewMenu::build(menu, menuListener);
 }
 
 void GUI::buildSquares() {
@@ -361,9 +351,9 @@ void GUI::updateBoard() {
     for (int s = 0; s < 64; s++) {
         if (theLabel[s] == nullptr) continue;
         int p = Board::piece_in_square[s];
-        if (p < 0) {
+        if (p == NO_PIECE) {
             theLabel[s]->clear();
-            theLabel[s]->setPiece(-1);
+            theLabel[s]->setPiece(NO_PIECE);
         } else {
             theLabel[s]->setPixmap(Pieces[p]);
             theLabel[s]->setPiece(p);
@@ -422,8 +412,8 @@ void GUI::update(Board*) {
 bool GUI::dragGestureRecognized(aLabel* source) {
     int p = source->getPiece();
     // Only a piece of the side to move is picked up, and never while the computer thinks.
-    if (p < 0 || searching) return false;
-    if ((p < 6) != (Board::turn == -1)) return false;
+    if (p == NO_PIECE || searching) return false;
+    if (sideOf(p) != Board::turn) return false;
     for (int s = 0; s < 64; s++)
         if (theLabel[s] == source) theInt = Pos[s]->getIndex();
     moveLabel = source;

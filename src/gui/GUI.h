@@ -38,7 +38,7 @@ public:
     // ---- settings ----
     static int searchDepth;
     static int searchTime;       // milliseconds
-    static int computerPlayer;   // -1 white, 1 black
+    static int computerPlayer;   // WHITE or BLACK
 
     // ---- the game ----
     static Board* Tolvik;
@@ -90,7 +90,7 @@ public:
     // How Exit ends the process.
     static void (*exitProcess)(int status);
     // The piece a pawn reaching the last rank becomes when "Choose Promotion" is on, as a move type
-    // (5 queen, 6 rook, 7 bishop, 1 knight), or 0 when the person takes the move back.
+    // (PROMOTE_QUEEN, _ROOK, _BISHOP or _KNIGHT), or 0 when the person takes the move back.
     // Tests answer in place of the dialog.
     static int (*askPromotion)(QWidget* parent, bool white);
 

@@ -3,9 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDate>
-#include <QSysInfo>
-#include <QEventLoop>
 #include <QMainWindow>
 #include <exception>
 #include <iostream>
@@ -14,13 +11,11 @@
 #include "board/Board.h"
 #include "gui/GUI.h"
 #include "record/HistoryWriter.h"
-#include "record/Pgn.h"
 #include "search/Engine.h"
+#include "search/Score.h"
 
 namespace {
 
-constexpr int UNLIMITED_TIME = 9999999;
-constexpr int UNLIMITED_DEPTH = 49;
 constexpr int SLOTS_PER_MEGABYTE = 32768;
 
 // The window keeps painting while the computer thinks and takes the one command that ends the search;
@@ -57,20 +52,12 @@ private:
     void (*previousProgress)(int, int, int64_t, int, int64_t);
 };
 
-// The tags of an exported game: the computer's side named after the program, the person's "Player".
-PgnTags exportTags() {
-    PgnTags tags;
-    QString host = QSysInfo::machineHostName();
-    if (!host.isEmpty()) tags.site = host.toStdString();
-    tags.date = QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd")).toStdString();
-    tags.white = GUI::computerPlayer == -1 ? "Tolvik" : "Player";
-    tags.black = GUI::computerPlayer == 1 ? "Tolvik" : "Player";
-    return tags;
-}
-
 }  // namespace
 
-void MenuAction::triggered() { actionPerformed(qobject_cast<QAction*>(sender())); }
+void MenuAction::add(QAction* item, Command command) {
+    commands.insert(item, std::move(command));
+    connect(item, &QAction::triggered, this, [this, item] { actionPerformed(item); });
+}
 
 void MenuAction::actionPerformed(QAction* source) {
     if (source == nullptr) return;
@@ -81,33 +68,10 @@ void MenuAction::actionPerformed(QAction* source) {
         else if (source->isCheckable()) source->setChecked(!source->isChecked());
         return;
     }
+    auto command = commands.constFind(source);
+    if (command == commands.constEnd()) return;
     try {
-        if (source == GUI::undo) takeBack();
-        else if (source == GUI::newGame) newGame();
-        else if (source == GUI::exit) GUI::exitProcess(0);
-        else if (source == GUI::save) saveGame();
-        else if (source == GUI::load) loadGame();
-        else if (source == GUI::ply4) setDepth(4);
-        else if (source == GUI::ply5) setDepth(5);
-        else if (source == GUI::ply6) setDepth(6);
-        else if (source == GUI::ply7) setDepth(7);
-        else if (source == GUI::second1) setTime(1);
-        else if (source == GUI::second2) setTime(2);
-        else if (source == GUI::second5) setTime(5);
-        else if (source == GUI::second10) setTime(10);
-        else if (source == GUI::white) setComputer(-1, "Computer plays white");
-        else if (source == GUI::black) setComputer(1, "Computer plays black");
-        else if (source == GUI::mb8) setHashSize(8);
-        else if (source == GUI::mb16) setHashSize(16);
-        else if (source == GUI::mb32) setHashSize(32);
-        else if (source == GUI::mb64) setHashSize(64);
-        else if (source == GUI::mb128) setHashSize(128);
-        else if (source == GUI::mb256) setHashSize(256);
-        else if (source == GUI::replyAutomatically) replyAutomatically();
-        else if (source == GUI::flipBoard || source == GUI::showCoordinates) GUI::placeSquares();
-        else if (source == GUI::showMoves) GUI::showMarks();
-        else if (source == GUI::selectiveSearch) Engine::selective = GUI::isOn(GUI::selectiveSearch);
-        else if (source == GUI::exportPgn) exportGame();
+        (*command)();
     } catch (const std::exception& e) {
         // An event handler must not throw into the toolkit; the person is told instead.
         GUI::printText(e.what());
@@ -123,10 +87,6 @@ void MenuAction::computerMove() {
     }
     std::cout << "best move is " << best << std::endl;
     if (best != "(none)") GUI::announceGameEnd();
-}
-
-void MenuAction::replyAutomatically() {
-    if (GUI::isOn(GUI::replyAutomatically)) computerMove();
 }
 
 void MenuAction::takeBack() {
@@ -160,25 +120,15 @@ void MenuAction::loadGame() {
     else GUI::announceGameEnd();
 }
 
-void MenuAction::exportGame() {
-    QString file = GUI::chooseFile(GUI::theFrame, true);
-    if (file.isEmpty()) return;
-    try {
-        exportPgn(file.toStdString(), exportTags());
-    } catch (const std::exception& e) {
-        GUI::printText(e.what());
-    }
-}
-
 void MenuAction::setDepth(int plies) {
-    GUI::searchTime = UNLIMITED_TIME;
+    GUI::searchTime = Score::UNLIMITED_TIME;
     GUI::searchDepth = plies;
     GUI::printText("Search Depth is " + std::to_string(plies) + " ply");
 }
 
 void MenuAction::setTime(int seconds) {
     GUI::searchTime = seconds * 1000;
-    GUI::searchDepth = UNLIMITED_DEPTH;
+    GUI::searchDepth = Score::UNLIMITED_DEPTH;
     GUI::printText("Search Time is " + std::to_string(seconds) + (seconds == 1 ? " second" : " seconds"));
 }
 

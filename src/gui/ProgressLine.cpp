@@ -3,23 +3,18 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "search/Engine.h"
+#include "board/Types.h"
+#include "search/Score.h"
 
 namespace {
 
-constexpr int MATE_BOUND = 10000;   // scores beyond it are mates
-
 // The score from White's side in pawns, or the moves to mate.
 std::string scoreText(int score, int mover) {
-    int forMover = score;
-    if (forMover > MATE_BOUND || forMover < -MATE_BOUND) {
-        bool moverMates = forMover > 0;
-        int plies = moverMates ? Engine::MATE - forMover : Engine::MATE + forMover;
-        int moves = moverMates ? (plies + 1) / 2 : plies / 2;
-        bool whiteMates = moverMates == (mover == -1);
-        return std::string(whiteMates ? "+M" : "-M") + std::to_string(moves);
+    if (Score::isMate(score)) {
+        bool whiteMates = (score > 0) == (mover == WHITE);
+        return std::string(whiteMates ? "+M" : "-M") + std::to_string(std::abs(Score::mateInMoves(score)));
     }
-    int white = mover == -1 ? score : -score;
+    int white = mover == WHITE ? score : -score;
     char text[32];
     std::snprintf(text, sizeof text, "%c%d.%02d", white < 0 ? '-' : '+', std::abs(white) / 100, std::abs(white) % 100);
     return text;

@@ -8,6 +8,7 @@
 
 #include "board/Board.h"
 #include "board/MoveFunctions.h"
+#include "board/Types.h"
 #include "gui/GUI.h"
 #include "gui/aLabel.h"
 #include "gui/cPanel.h"
@@ -28,10 +29,10 @@ void TextDropListener::drop(QDropEvent* event) {
     int move = MoveFunctions::makeMove(posIndex, GUI::theInt);
     if (!Engine::isLegal(move)) return reject();
     // A pawn reaching the last rank becomes a queen, or the piece the person chooses.
-    if (MoveFunctions::moveType(move) == 5 && GUI::isOn(GUI::choosePromotion)) {
+    if (isPromotion(MoveFunctions::moveType(move)) && GUI::isOn(GUI::choosePromotion)) {
         int piece = MoveFunctions::getPiece(move);
-        int type = GUI::askPromotion(GUI::theFrame, piece < 6);
-        if (type != 1 && type != 5 && type != 6 && type != 7) return reject();
+        int type = GUI::askPromotion(GUI::theFrame, colourOf(piece) == COLOUR_WHITE);
+        if (!isPromotion(type)) return reject();
         move = MoveFunctions::makeMove(posIndex, GUI::theInt, piece, MoveFunctions::getCapture(move), type, 0);
     }
 

@@ -45,6 +45,9 @@ public:
     int getDepth(int index, int offset) const { return (packed(index, offset) >> 19) & 31; }
     int getNullFail(int index, int offset) const { return (packed(index, offset) >> 24) & 1; }
     int getMove(int index, int offset) const { return load(index * 8 + offset + 2); }
+    // The search age an entry was written at; only for an entry ever written.
+    int getAge(int index, int offset) const { return (packed(index, offset) >> 25) & 7; }
+    bool isWritten(int index, int offset) const { return packed(index, offset) != 0; }
     // Writes the four words of an entry as they are, the second key folded in (for tests).
     void writeEntry(int index, int offset, int hash, int hash2, int move, uint32_t data);
     void setNew(int index, int offset, int age);

@@ -12,8 +12,11 @@
 #include "eval/Evaluation2.h"
 #include "record/HistoryWriter.h"
 #include "search/Engine.h"
+#include "search/PrincipalVariation.h"
+#include "search/Score.h"
 #include "search/SearchOptions.h"
 #include "search/SearchThreads.h"
+#include "search/StreamListener.h"
 
 bool Engine::infinite = false;
 alignas(64) std::atomic<bool> Engine::stop{false};
@@ -23,21 +26,16 @@ TOLVIK_PER_THREAD int64_t Engine::nextTimeCheck = 0;
 TOLVIK_PER_THREAD int64_t Engine::hashPrune = 0;
 TOLVIK_PER_THREAD int64_t Engine::prune = 0;
 TOLVIK_PER_THREAD int64_t Engine::nodes = 0;
-int64_t Engine::nodeLimit = 0;
 bool Engine::selective = false;
 void (*Engine::pollHook)() = nullptr;
 void (*Engine::progressHook)(int, int, int64_t, int, int64_t) = nullptr;
 TOLVIK_PER_THREAD int Engine::threadId = 0;
 Engine::SearchInput (*Engine::input)(bool) = nullptr;
 TOLVIK_PER_THREAD int Engine::selDepth = 0;
-bool Engine::pondering = false;
-int Engine::ponderTime = 0;
 
 namespace {
 
-constexpr int ROOT_ALPHA = -2147483647 - 1 + 100;  // alpha before the first root move
-constexpr int FULL_WINDOW = -2147483647 - 1 + 101; // lower bound of a root move's full-window search
-static_assert(Engine::NO_WINDOW_LOWER == ROOT_ALPHA && Engine::NO_WINDOW_UPPER == -FULL_WINDOW);
+static_assert(Engine::NO_WINDOW_LOWER == Score::LOWEST && Engine::NO_WINDOW_UPPER == Score::HIGHEST);
 constexpr int BEST_ORDER = 200;                    // a best root move ranks 200 - its index
 constexpr int HISTORY_AGEING = 10;
 constexpr int WIPE_AGE = 7;
@@ -46,13 +44,15 @@ constexpr int FIRST_POLL_NODES = 1000;
 constexpr int MAX_POLL_NODES = 25000;
 constexpr int MIN_POLL_NODES = 64;        // a poll costs a system call: not at every node near the deadline
 constexpr int INFINITE_POLL_NODES = 1000;
+// The time a pondering search is started with: unused, the search has no deadline until
+// "ponderhit", but it paces the polls as "go infinite" does.
+constexpr int PONDER_POLL_TIME = 1000;
 constexpr int HELPER_POLL_NODES = 4096;   // a helper publishes its counts this often
 
 // Selective mode only.
 constexpr int ASPIRATION_DEPTH = 5;        // iterations from this depth search a window first
 constexpr int ASPIRATION_WINDOW = 20;      // half width around the previous score, centipawns
 constexpr int ASPIRATION_FULL = 1000;      // a side widened this far opens completely
-constexpr int MATE_BOUND = 10000;          // scores beyond it are mates: searched without a window
 constexpr int SOFT_SHARE = 28;             // soft limit: this share of the clock ...
 constexpr int SOFT_INC_PERCENT = 75;       // ... and most of the increment
 constexpr int HARD_FACTOR = 4;             // hard limit: a few soft limits ...
@@ -77,22 +77,9 @@ int64_t now() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-void say(const std::string& line) { std::cout << line << '\n' << std::flush; }
-
 std::string moveText(int move) { return HistoryWriter::moveText(move); }
 
-std::string infoLine(int depth, int score, int64_t nodes, const std::string& move) {
-    return "info depth " + std::to_string(depth) + Engine::scoreText(score) + " nodes " + std::to_string(nodes) +
-           " pv " + move;
-}
-
 }  // namespace
-
-std::string Engine::scoreText(int score) {
-    if (score > 10000) return " score mate " + std::to_string((MATE - score + 1) / 2);
-    if (score < -10000) return " score mate " + std::to_string((-MATE - score) / 2);
-    return " score cp " + std::to_string(score);
-}
 
 int64_t Engine::elapsed() const { return now() - mills1; }
 
@@ -131,17 +118,17 @@ bool Engine::timeLeft() {
         nextTimeCheck += HELPER_POLL_NODES;
         return !stop;
     }
-    if (pollHook != nullptr) pollHook();
+    if (listener == nullptr) return !stop;  // a node searched on its own, outside a search
+    listener->keepAlive();
     // Once stopped, the nodes still unwinding must not read on: the lines after "stop" belong
     // to the command loop.
     if (stop) return false;
-    if (input != nullptr) {
-        SearchInput news = input(false);
-        if (news == SearchInput::Stop) return false;
-        if (news == SearchInput::PonderHit) ponderHit();
-        if (news == SearchInput::Ended && infinite) return false;  // no "stop" can come
-    }
+    SearchInput news = listener->input(false);
+    if (news == SearchInput::Stop) return false;
+    if (news == SearchInput::PonderHit) ponderHit();
+    if (news == SearchInput::Ended && infinite) return false;  // no "stop" can come
     int64_t allNodes = nodes + SearchThreads::helperNodes();
+    int64_t nodeLimit = limits.nodes;
     if (nodeLimit > 0 && allNodes >= nodeLimit) return false;
     if (infinite) {
         nextTimeCheck += INFINITE_POLL_NODES;
@@ -187,7 +174,7 @@ int Engine::searchRoot(int* list, int n, int d, int& bestMove, int& bestScore, c
     theSide = Board::getTurn();
     thisDepth = 0;
     int alpha = lower;
-    int best = ROOT_ALPHA;
+    int best = Score::LOWEST;
     bool firstFound = false;
     for (int i = n - 1; i >= 0; i--) {
         int m = list[i];
@@ -205,15 +192,10 @@ int Engine::searchRoot(int* list, int n, int d, int& bestMove, int& bestScore, c
         } else if (!inCheck(-theSide) && legalMoveCount(-theSide) == 0) {
             s = ROOT_DRAW;
         } else if (firstFound && d >= 3) {
-            s = -Max(-theSide, d - 1, -alpha - 1, -alpha, false, false, false);
-            thisDepth--;
-            if (s > alpha) {
-                s = -Max(-theSide, d - 1, -upper, -alpha, false, false, false);
-                thisDepth--;
-            }
+            s = childScore(theSide, d - 1, alpha, alpha + 1, false, false);
+            if (s > alpha) s = childScore(theSide, d - 1, alpha, upper, false, false);
         } else {
-            s = -Max(-theSide, d - 1, -upper, -alpha, false, false, false);
-            thisDepth--;
+            s = childScore(theSide, d - 1, alpha, upper, false, false);
         }
         // Below a raised window only the first move counts: bounds under it do not compare.
         if ((s > best && (s > alpha || !firstFound) && !stop) || bestMove == 0) {
@@ -266,9 +248,31 @@ void Engine::helperSearch(int depth, int id) {
 }
 
 std::string Engine::search(bool inf, int depth, int time, int softTime) {
+    SearchLimits given;
+    given.infinite = inf;
+    given.depth = depth;
+    given.time = time;
+    given.soft = softTime;
+    StreamListener console(std::cout);
+    return search(given, console);
+}
+
+std::string Engine::search(const SearchLimits& given, SearchListener& to) {
     // ---- per-search state
+    limits = given;
+    listener = &to;
+    struct Unhook {
+        Engine& e;
+        ~Unhook() { e.listener = nullptr; }  // the listener lives no longer than the search
+    } unhook{*this};
+    pondering = limits.ponder;
+    ponderTime = limits.infinite ? -1 : limits.time;
+    // Pondering searches without a deadline; "ponderhit" starts the clock the caller gave.
+    infinite = limits.infinite || limits.ponder;
+    int depth = limits.depth;
+    int time = limits.ponder ? PONDER_POLL_TIME : limits.time;
+    int softTime = limits.soft;
     ancient = (Board::getCount() / 2) % 8;
-    infinite = inf;
     if (ancient == WIPE_AGE) {
         // Zeroed whole: probes compare only the second key, so a cleared first word would still match.
         std::fill(HashTable->Table.get(), HashTable->Table.get() + static_cast<size_t>(HashTable->size) * 8, 0);
@@ -291,10 +295,10 @@ std::string Engine::search(bool inf, int depth, int time, int softTime) {
     // "go infinite" and "go ponder" answer only after "stop" (or "ponderhit"), even when the
     // depth limit came first or there is nothing to search.
     auto waitForTheGui = [this] {
-        if (!infinite || stop || input == nullptr) return;
+        if (!infinite || stop) return;
         SearchInput news;
         do {
-            news = input(true);
+            news = listener->input(true);
             if (news == SearchInput::PonderHit) ponderHit();
         } while (news == SearchInput::None || (news == SearchInput::PonderHit && infinite));
     };
@@ -302,8 +306,12 @@ std::string Engine::search(bool inf, int depth, int time, int softTime) {
     // ---- no legal move: mated or stalemated, nothing to play
     int64_t legalMoves = legalMoveCount(theSide);
     if (legalMoves == 0) {
-        say(rootCheck ? "info depth 0 score mate 0" : "info depth 0 score cp 0");
+        SearchInfo info;
+        info.form = SearchInfo::BARE;
+        info.score = rootCheck ? -Score::MATE : 0;
+        listener->info(info);
         waitForTheGui();
+        listener->bestMove(0, 0);
         return "(none)";
     }
 
@@ -325,7 +333,7 @@ std::string Engine::search(bool inf, int depth, int time, int softTime) {
             // that fails until the score falls inside it.
             int lower = NO_WINDOW_LOWER, upper = NO_WINDOW_UPPER;
             int delta = ASPIRATION_WINDOW;
-            bool window = selective && d >= ASPIRATION_DEPTH && std::abs(bestScore) < MATE_BOUND;
+            bool window = selective && d >= ASPIRATION_DEPTH && !Score::isMate(bestScore);
             if (window) {
                 lower = bestScore - delta;
                 upper = bestScore + delta;
@@ -338,12 +346,9 @@ std::string Engine::search(bool inf, int depth, int time, int softTime) {
                 else upper = delta >= ASPIRATION_FULL ? NO_WINDOW_UPPER : std::min(score + delta, NO_WINDOW_UPPER);
                 std::sort(list, list + n);
             }
-            int shown = stop ? d - 1 : d;
-            say(SearchOptions::fullInfo() ? fullInfoLine(shown, 0, bestScore, bestMove)
-                                          : infoLine(shown, bestScore, prune + SearchThreads::helperPrune(), moveText(bestMove)));
+            report(stop ? d - 1 : d, 0, bestScore, bestMove, SearchOptions::fullInfo());
         }
-        if (progressHook != nullptr)
-            progressHook(stop ? d - 1 : d, bestScore, prune + SearchThreads::helperPrune(), bestMove, now() - mills1);
+        listener->iterationDone(stop ? d - 1 : d, bestScore, prune + SearchThreads::helperPrune(), bestMove, now() - mills1);
         std::sort(list, list + n);
 
         // Soft clock (selective): no new iteration after the planned time, longer when the best move
@@ -369,7 +374,8 @@ std::string Engine::search(bool inf, int depth, int time, int softTime) {
     try {
         Tolvik->makeMove(bestMove, true, true);
     } catch (const BoardError&) {
-        say("info string the game record is full; the move is not recorded");
+        listener->message("the game record is full; the move is not recorded");
     }
+    listener->bestMove(bestMove, SearchOptions::ponder ? PrincipalVariation::storedMove() : 0);
     return moveText(bestMove);
 }

@@ -17,10 +17,6 @@
 Board* Engine::Tolvik = nullptr;
 int Engine::index32[32];
 std::unique_ptr<TransTable> Engine::HashTable;
-TOLVIK_PER_THREAD int Engine::Hist2[64][64];
-TOLVIK_PER_THREAD int Engine::Hist[64][64];
-TOLVIK_PER_THREAD int Engine::killerMoves[MAX_PLY][2];
-TOLVIK_PER_THREAD int Engine::moveOrder[MOVE_LIST_SIZE];
 bool Engine::countStop = false;
 
 Engine::Engine(Board* board) {

@@ -8,13 +8,17 @@
 #include "board/Global.h"
 #include "board/PerThread.h"
 #include "hash/TransTable.h"
+#include "search/Score.h"
+#include "search/SearchLimits.h"
+#include "search/SearchListener.h"
 #include "search/SearchOptions.h"
+#include "search/SearchThreadState.h"
 
 class Board;
 
 // The search: process-wide tables and counters, the move generators and
 // move ordering, and the search object.
-class Engine {
+class Engine : public SearchThreadState {
 public:
     // Room in every move list a generator writes (full lists and capture lists alike).
     // No position needs more: a side with n pieces has at most 27n moves, and at most
@@ -33,12 +37,7 @@ public:
     static int index32[32];
     static std::unique_ptr<TransTable> HashTable;
 
-    // ---- move ordering (per search thread) ----
-    static TOLVIK_PER_THREAD int Hist2[64][64];                 // white history [from][to]
-    static TOLVIK_PER_THREAD int Hist[64][64];                  // black history [from][to]
-    static TOLVIK_PER_THREAD int killerMoves[MAX_PLY][2];       // per ply: newest killer, the one before
-    static TOLVIK_PER_THREAD int moveOrder[MOVE_LIST_SIZE];     // ordering numbers parallel to the list being sorted
-
+    // ---- move ordering (its per-thread tables: SearchThreadState) ----
     // Stable ascending sort of moves[start..end-1] by moveOrder.
     static void sortNonCaps(int* moves, int end, int start);
     // The killer is a quiet move side can play in the current position.
@@ -70,9 +69,9 @@ public:
     static void resetHash();
 
     // ---- the search ----
-    static constexpr int MATE = 20000;          // a side mated at ply p scores p - MATE
+    static constexpr int MATE = Score::MATE;    // a side mated at ply p scores p - MATE
     static constexpr int ROOT_DRAW = -25;       // a draw reached straight from the root
-    static bool infinite;                       // "go infinite": only "stop" ends the search
+    static bool infinite;                       // the running search ends only by "stop" (or "ponderhit")
     // Set once the search must end; every search thread reads it, on a cache line of its own.
     alignas(64) static std::atomic<bool> stop;
     static TOLVIK_PER_THREAD int theSide;                         // side to move at the root
@@ -82,29 +81,28 @@ public:
     static TOLVIK_PER_THREAD int64_t hashPrune;                   // nodes entered by Max
     static TOLVIK_PER_THREAD int64_t prune;                       // calls into quiescence, printed as "nodes"
     static TOLVIK_PER_THREAD int64_t nodes;                       // positions entered by Max and Quies alike
-    static int64_t nodeLimit;                   // "go nodes": stop once nodes reaches it; 0 for none
     // The "Selective Search" option: reductions, extra pruning, aspiration windows and a
     // soft/hard clock on top of the plain search. A process-wide setting, off by default.
     static bool selective;
     // Called at every poll of a running search; the window keeps painting through it.
     static void (*pollHook)();
-    // What the owner of the input tells a running search or count.
-    enum class SearchInput { None, Stop, PonderHit, Ended };
-    // The owner of the input, polled by a running search (wait: block until there is news);
-    // none in the window, whose searches read no console.
+    using SearchInput = ::SearchInput;
+    // The owner of the console input, set by the command loop: polled by a running count and by
+    // the listener of the loop's searches (wait: block until there is news). None in the window.
     static SearchInput (*input)(bool wait);
     static TOLVIK_PER_THREAD int selDepth;      // deepest ply this thread's search has entered
-    static bool pondering;                      // "go ponder": no deadline until "ponderhit"
-    static int ponderTime;                      // ms "ponderhit" grants from the search's start; -1: none
     // Called after each iteration's info line: its depth, score (side to move's view), nodes,
     // best move and the milliseconds since the search began; the window shows the progress.
     static void (*progressHook)(int depth, int score, int64_t nodes, int move, int64_t elapsedMs);
     // 0 for the thread that runs the search and talks to the GUI, 1.. for its helpers.
     static TOLVIK_PER_THREAD int threadId;
 
-    // Chooses a move within depth plies and time ms, prints one info line per iteration,
-    // plays it on the board (recorded) and returns its coordinate text; "(none)" without a legal move.
-    // With softTime ms (selective clock) no iteration starts after it unless the search is unsettled.
+    // Chooses a move within the limits, reports each iteration and the move to the listener,
+    // plays the move on the board (recorded) and returns its coordinate text; "(none)" without a
+    // legal move.
+    std::string search(const SearchLimits& limits, SearchListener& listener);
+    // The same within depth plies and time ms (softTime: the selective clock), reported as UCI
+    // text on standard output through the window's hooks: for the window, the benchmark and tests.
     std::string search(bool infinite, int depth, int time, int softTime = 0);
     // The poll: false when the search must stop.
     bool timeLeft();
@@ -119,11 +117,9 @@ public:
     // An iteration of several lines: each line searches the root moves the earlier ones left, and
     // one info line per line is printed, best first. bestMove is the first line's move.
     void searchLines(int* list, int n, int d, RootLines& lines, int& bestMove, int& bestScore);
-    // An info line with seldepth, time, speed, table use and the variation walked from move;
-    // line 0 carries no "multipv".
-    std::string fullInfoLine(int depth, int line, int score, int move) const;
-    // " score cp N" or " score mate N".
-    static std::string scoreText(int score);
+    // Reports an iteration's result to the listener; full: with seldepth, time, speed, table use
+    // and the variation walked from move; line 0 carries no "multipv".
+    void report(int depth, int line, int score, int move, bool full);
     // Milliseconds since the search began.
     int64_t elapsed() const;
     // Milliseconds to spend on a move with left ms on the clock and inc ms added per move.
@@ -140,8 +136,8 @@ public:
     // lower..upper (a move reaching upper ends it); the best move and its score carry over between
     // iterations (the first move searched sets them when bestMove is 0), and the list is left scored
     // for the next one. Returns the best score, a bound when it falls outside the window.
-    static constexpr int NO_WINDOW_LOWER = -2147483647 - 1 + 100;
-    static constexpr int NO_WINDOW_UPPER = 2147483647 - 100;
+    static constexpr int NO_WINDOW_LOWER = Score::LOWEST;
+    static constexpr int NO_WINDOW_UPPER = Score::HIGHEST;
     int searchRoot(int* list, int n, int d, int& bestMove, int& bestScore, const int* excluded = nullptr,
                    int excludedCount = 0, int lower = NO_WINDOW_LOWER, int upper = NO_WINDOW_UPPER);
     // This thread's history aged for a new search, its caches and history emptied at the wipe age.
@@ -150,10 +146,25 @@ public:
     static void clearThreadTables();
     // A helper thread's part of a search: iterative deepening of the root it was given, to depth.
     void helperSearch(int depth, int id);
+    // The score of a node, side to move, with window alpha..beta. It enters the ply (the node one
+    // deeper than its parent's, unless internalSearch: the same node again, shallower); the caller
+    // steps the ply back, which childScore does.
     int Max(int side, int depth, int alpha, int beta, bool noNullMove, bool extended, bool internalSearch);
+    // The score, from side's view, of the move side has just made: the child searched with side's
+    // window alpha..beta negated, and the ply stepped back. afterNull: the move was a null move.
+    int childScore(int side, int depth, int alpha, int beta, bool afterNull, bool extended) {
+        int score = -Max(-side, depth, -beta, -alpha, afterNull, extended, false);
+        thisDepth--;
+        return score;
+    }
     int Quies(int side, int qdepth, int alpha, int beta);
 
     int ancient = 0;        // search age 0..7
+    // ---- the running search, from its caller
+    SearchLimits limits;
+    SearchListener* listener = nullptr;
+    bool pondering = false;  // no deadline until "ponderhit"
+    int ponderTime = 0;      // ms "ponderhit" grants from the search's start; -1: none
     int64_t mills1 = 0;     // start of the search, ms
     int64_t mills2 = 0;     // deadline, ms
 
@@ -167,3 +178,6 @@ public:
 
     int64_t perft = 0;
 };
+
+static_assert(Engine::MAX_PLY == SearchThreadState::HISTORY_PLIES && Engine::MOVE_LIST_SIZE == SearchThreadState::ORDER_SIZE,
+              "the per-thread ordering tables are sized for the search's plies and move lists");

@@ -2,7 +2,6 @@
 // left over, searched one after another with a full window.
 
 #include <algorithm>
-#include <iostream>
 
 #include "board/MoveFunctions.h"
 #include "search/Engine.h"
@@ -11,14 +10,6 @@ namespace {
 
 constexpr int LINE_ORDER = 500;  // a line's move ranks LINE_ORDER - its index, above any other root move
 
-bool sameMove(int a, int b) { return ((a ^ b) & MoveFunctions::MOVE_MASK) == 0; }
-
-}  // namespace
-
-namespace {
-
-void say(const std::string& line) { std::cout << line << '\n' << std::flush; }
-
 }  // namespace
 
 void Engine::searchLines(int* list, int n, int d, RootLines& lines, int& bestMove, int& bestScore) {
@@ -26,7 +17,7 @@ void Engine::searchLines(int* list, int n, int d, RootLines& lines, int& bestMov
     // finished one's lines, which were printed already. A search stopped before any iteration
     // finished reports its move as the single-line search does.
     auto interrupted = [&] {
-        if (lines.count == 0) say(fullInfoLine(d - 1, 1, bestScore, bestMove));
+        if (lines.count == 0) report(d - 1, 1, bestScore, bestMove, true);
     };
     searchRoot(list, n, d, bestMove, bestScore);
     if (stop) return interrupted();
@@ -60,8 +51,8 @@ void Engine::searchLines(int* list, int n, int d, RootLines& lines, int& bestMov
     // The lines lead the root list of the next iteration, in their order.
     for (int i = 0; i < n; i++) {
         for (int j = 0; j < lines.count; j++) {
-            if (sameMove(list[i], lines.move[j])) list[i] = MoveFunctions::setValue(list[i], LINE_ORDER - j);
+            if (MoveFunctions::sameMove(list[i], lines.move[j])) list[i] = MoveFunctions::setValue(list[i], LINE_ORDER - j);
         }
     }
-    for (int j = 0; j < lines.count; j++) say(fullInfoLine(d, j + 1, lines.score[j], lines.move[j]));
+    for (int j = 0; j < lines.count; j++) report(d, j + 1, lines.score[j], lines.move[j], true);
 }

@@ -1,7 +1,6 @@
 #include "search/PrincipalVariation.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include "board/Board.h"
 #include "record/HistoryWriter.h"
@@ -66,25 +65,10 @@ int hashfull(int age) {
     if (entries == 0) return 0;
     int used = 0;
     for (int e = 0; e < entries; e++) {
-        int& word = table.Table[static_cast<size_t>(e / 2) * 8 + (e % 2) * 4 + 3];
-        int packed = std::atomic_ref<int>(word).load(std::memory_order_relaxed);  // helpers may be writing
-        if (packed != 0 && ((static_cast<unsigned>(packed) >> 25) & 7) == static_cast<unsigned>(age)) used++;
+        int index = e / 2, offset = (e % 2) * 4;
+        if (table.isWritten(index, offset) && table.getAge(index, offset) == age) used++;
     }
     return used * 1000 / entries;
 }
 
 }  // namespace PrincipalVariation
-
-std::string Engine::fullInfoLine(int depth, int line, int score, int move) const {
-    int moves[PrincipalVariation::MAX_LENGTH];
-    // No deeper than the search went: entries below that are left from earlier searches.
-    int length = PrincipalVariation::walk(move, moves, std::max(selDepth, depth));
-    int64_t time = elapsed();
-    int64_t shown = prune + SearchThreads::helperPrune();
-    int64_t nps = shown * 1000 / std::max<int64_t>(time, 1);
-    std::string text = "info depth " + std::to_string(depth) + " seldepth " + std::to_string(std::max(selDepth, depth));
-    if (line > 0) text += " multipv " + std::to_string(line);
-    return text + scoreText(score) + " nodes " + std::to_string(shown) + " nps " + std::to_string(nps) + " hashfull " +
-           std::to_string(PrincipalVariation::hashfull(ancient)) + " time " + std::to_string(time) + " pv " +
-           PrincipalVariation::text(moves, length);
-}

@@ -6,6 +6,7 @@
 #include "eval/Evaluation2.h"
 #include "search/Engine.h"
 #include "search/Prefetch.h"
+#include "search/Score.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ int Engine::Quies(int side, int qdepth, int alpha, int beta) {
 
     if (check) {
         n = getCheckEscapes(side, moves);
-        best = thisDepth - MATE;
+        best = thisDepth - Score::MATE;
         if (n == 0) return best;
         a = alpha;  // no stand pat in check
     } else {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "board/Board.h"
 #include "board/MoveFunctions.h"
 #include "search/Engine.h"
+#include "search/MovePicker.h"
 #include "support/Oracle.h"
 #include "support/TestEngine.h"
 
@@ -97,6 +99,86 @@ TEST(Ordering, MarkPreviousMoves) {
     int tried[8] = {};
     int list[1] = {e2e4};
     EXPECT_THROW(Engine::markPreviousMoves(list, 1, 0, tried, 9), std::out_of_range);
+}
+
+// The picker against the generator: every pseudo-legal move of the node comes out once, the
+// stored moves first, then the stages in their order, captures split at the losing ones.
+TEST(Ordering, MovePickerHandsOutEveryMoveOnceInStages) {
+    testEngine();
+    struct Case {
+        const char* what;
+        const char* fen;
+        std::vector<std::string> stored, killers;  // killers: slot 0, slot 1; '#' marks one that mated
+    } cases[] = {
+        {"start position, nothing known", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", {}, {}},
+        {"a stored quiet move and two killers", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", {"e2e4"},
+         {"g1f3", "d2d4"}},
+        {"the stored move is a killer too", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", {"g1f3"},
+         {"g1f3", "b1c3"}},
+        {"kiwipete: good and losing captures", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+         {"e2a6", "d5e6"}, {"a1b1", "e1g1"}},
+        {"a stored move that does not fit", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+         {"a2a5"}, {"a2a3", "h1f1"}},
+        {"black, promotions", "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1", {"g2h1q", "f2f1n"}, {"d7d6", "d7e6"}},
+        {"a mate killer, and a capture that loses", "6k1/5ppp/8/1p6/n7/8/5PPP/R2R2K1 w - - 0 1", {}, {"d1d8#", "h2h3"}},
+        {"in check: evasions only", "4k3/8/8/8/8/8/3q4/4K3 w - - 0 1", {"e1d2"}, {"e1f1", "e1e2"}},
+    };
+    std::set<MovePicker::Stage> stagesMet;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Board::acceptFen(c.fen);
+        int side = Board::getTurn();
+        bool check = Engine::inCheck(side);
+        std::vector<int> stored;
+        for (const std::string& m : c.stored) stored.push_back(coordinateMove(m));
+        int killers[2] = {};
+        for (size_t i = 0; i < c.killers.size(); i++) {
+            const std::string& k = c.killers[i];
+            killers[i] = coordinateMove(k.substr(0, 4));
+            if (k.back() == '#') killers[i] = MoveFunctions::setValue(killers[i], MovePicker::MATE_KILLER_ORDER);
+        }
+
+        int all[Engine::MOVE_LIST_SIZE];
+        int n = Engine::getNodeMoves(side, check, all);
+        std::multiset<int> expected;
+        for (int i = 0; i < n; i++) expected.insert(all[i] & MoveFunctions::MOVE_MASK);
+
+        MovePicker picker(side, check, killers, stored.data(), static_cast<int>(stored.size()));
+        std::multiset<int> seen;
+        std::set<int> mateKillers;
+        MovePicker::Stage last = MovePicker::HASH_MOVES;
+        std::vector<int> fromTable;
+        while (int move = picker.next()) {
+            MovePicker::Stage stage = picker.stage();
+            EXPECT_GE(stage, last) << "stage went back";
+            last = stage;
+            stagesMet.insert(stage);
+            if (check) {
+                EXPECT_TRUE(stage == MovePicker::HASH_MOVES || stage == MovePicker::EVASIONS);
+            }
+            if (stage == MovePicker::HASH_MOVES) fromTable.push_back(move & MoveFunctions::MOVE_MASK);
+            if (stage == MovePicker::GOOD_CAPTURES) {
+                EXPECT_GE(MoveFunctions::getValue(move), MovePicker::KILLER_ORDER);
+            }
+            if (stage == MovePicker::LOSING_CAPTURES) {
+                EXPECT_LT(MoveFunctions::getValue(move), MovePicker::KILLER_ORDER);
+            }
+            int bare = move & MoveFunctions::MOVE_MASK;
+            if (stage == MovePicker::MATE_KILLERS) mateKillers.insert(bare);
+            // A mate killer comes once more among the killers, as it always has.
+            if (stage == MovePicker::KILLERS && mateKillers.count(bare)) continue;
+            seen.insert(bare);
+        }
+        EXPECT_EQ(seen, expected);
+        std::vector<int> fitting;
+        for (int m : stored)
+            if (Engine::fitsPosition(side, m)) fitting.insert(fitting.begin(), m & MoveFunctions::MOVE_MASK);
+        EXPECT_EQ(fromTable, fitting) << "the stored moves come first, the last one first";
+        EXPECT_EQ(picker.stage(), MovePicker::DONE);
+        EXPECT_EQ(picker.next(), 0);
+    }
+    EXPECT_EQ(stagesMet.size(), size_t(MovePicker::DONE)) << "the table reaches every stage";
+    testBoard().newGame();
 }
 
 }  // namespace

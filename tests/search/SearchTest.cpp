@@ -16,6 +16,7 @@
 #include "record/HistoryWriter.h"
 #include "search/Engine.h"
 #include "search/SearchOptions.h"
+#include "search/StreamListener.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -31,7 +32,6 @@ protected:
         Engine::resetHash();
         Main::reader = nullptr;  // nothing to poll in process
         Engine::pollHook = nullptr;
-        Engine::nodeLimit = 0;
     }
     void TearDown() override { Engine::pollHook = nullptr; }
 
@@ -191,9 +191,11 @@ TEST_F(Search, ZeroBudget) {
 
 TEST_F(Search, NodeLimit) {
     setUp("r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQ1RK1 w - - 0 1");
-    Engine::nodeLimit = 5000;
-    EXPECT_EQ(search(49).size(), 4u);
-    Engine::nodeLimit = 0;
+    SearchLimits limits;
+    limits.nodes = 5000;
+    std::ostringstream sink;
+    StreamListener listener(sink);
+    EXPECT_EQ(engine().search(limits, listener).size(), 4u);
     EXPECT_GE(Engine::nodes, 5000);
     EXPECT_LT(Engine::nodes, 7000);
 }
@@ -467,9 +469,11 @@ TEST_F(Selective, PawnEndingsAreNotSpoiled) {
 // then, which is longer with the reductions.
 TEST_F(Selective, NodeLimit) {
     setUp("r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQ1RK1 w - - 0 1");
-    Engine::nodeLimit = 5000;
-    EXPECT_EQ(search(49).size(), 4u);
-    Engine::nodeLimit = 0;
+    SearchLimits limits;
+    limits.nodes = 5000;
+    std::ostringstream sink;
+    StreamListener listener(sink);
+    EXPECT_EQ(engine().search(limits, listener).size(), 4u);
     EXPECT_GE(Engine::nodes, 5000);
     EXPECT_LT(Engine::nodes, 7500);
 }

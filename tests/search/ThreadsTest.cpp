@@ -16,6 +16,7 @@
 #include "hash/TransTable.h"
 #include "search/Engine.h"
 #include "search/SearchThreads.h"
+#include "search/StreamListener.h"
 #include "support/Oracle.h"
 #include "support/TestEngine.h"
 
@@ -36,21 +37,18 @@ protected:
         Engine::resetHash();
         Main::reader = nullptr;
         Engine::pollHook = nullptr;
-        Engine::nodeLimit = 0;
     }
     void TearDown() override {
-        Engine::nodeLimit = 0;
         SearchThreads::resize(1);
     }
 
     // A search limited by nodes, its info lines dropped; the counts of every thread in total.
     static std::string searchNodes(int64_t limit, int64_t& total) {
-        Engine::nodeLimit = limit;
+        SearchLimits limits;
+        limits.nodes = limit;
         std::ostringstream sink;
-        std::streambuf* old = std::cout.rdbuf(sink.rdbuf());
-        std::string move = testEngine().search(false, 49, 9999999);
-        std::cout.rdbuf(old);
-        Engine::nodeLimit = 0;
+        StreamListener listener(sink);
+        std::string move = testEngine().search(limits, listener);
         total = Engine::nodes + SearchThreads::helperNodes();
         return move;
     }

@@ -1,0 +1,113 @@
+#include "search/MovePicker.h"
+
+#include "board/MoveFunctions.h"
+
+MovePicker::MovePicker(int side, bool check, const int* killers, const int* table, int count)
+    : side(side), check(check), killers(killers) {
+    for (int i = 0; i < count; i++) {
+        if (Engine::fitsPosition(side, table[i])) tried[triedCount++] = table[i];
+    }
+    for (int i = 0; i < triedCount; i++) moves[i] = stored[storedCount++] = tried[i];
+    cursor = triedCount - 1;
+    last = -1;
+}
+
+bool MovePicker::advance() {
+    switch (current) {
+    case HASH_MOVES:
+        if (check) startEvasions();
+        else startMateKillers();
+        return true;
+    case MATE_KILLERS: startCaptures(); return true;
+    case GOOD_CAPTURES: startKillers(); return true;
+    case KILLERS: startQuietMoves(); return true;
+    case QUIET_MOVES: startLosingCaptures(); return true;
+    case EVASIONS:
+    case LOSING_CAPTURES:
+    case DONE: current = DONE; return false;
+    }
+    return false;
+}
+
+void MovePicker::startEvasions() {
+    current = EVASIONS;
+    int n = Engine::getCheckEscapes(side, moves);
+    triedCount = Engine::markPreviousMoves(moves, n, 0, tried, triedCount);
+    cursor = n - 1;
+    last = -1;
+}
+
+// Mate killers of this ply, slot 0 handed out first; not a stored move again.
+void MovePicker::startMateKillers() {
+    current = MATE_KILLERS;
+    int count = 0;
+    for (int slot = 1; slot >= 0; slot--) {
+        int killer = killers[slot];
+        if (MoveFunctions::getValue(killer) < MATE_KILLER_ORDER || !Engine::verifyKiller(side, killer)) continue;
+        bool known = false;
+        for (int j = 0; j < triedCount; j++) known |= MoveFunctions::sameMove(tried[j], killer);
+        if (known) continue;
+        killer = MoveFunctions::setValue(killer, 0);
+        moves[count++] = killer;
+        tried[triedCount++] = killer;
+    }
+    cursor = count - 1;
+    last = -1;
+}
+
+// Every capture, best exchange first; the stage ends at the first one that loses material.
+void MovePicker::startCaptures() {
+    current = GOOD_CAPTURES;
+    captures = Engine::getCaptures(side, moves, Engine::LOWEST_THRESHOLD);
+    triedCount = Engine::markPreviousMoves(moves, captures, 0, tried, triedCount);
+    losing = -1;
+    for (int i = captures - 1; i >= 0; i--) {
+        if (moves[i] != Engine::TRIED && MoveFunctions::getValue(moves[i]) < KILLER_ORDER) {
+            losing = i;
+            break;
+        }
+    }
+    cursor = captures - 1;
+    last = losing;
+}
+
+bool MovePicker::outstandingStored(int move) const {
+    for (int h = 0; h < storedCount; h++) {
+        if (!MoveFunctions::sameMove(move, stored[h])) continue;
+        for (int j = 0; j < triedCount; j++) {
+            if (MoveFunctions::sameMove(tried[j], move)) return true;
+        }
+    }
+    return false;
+}
+
+// The killers of this ply at the top of the list, slot 1 handed out first.
+void MovePicker::startKillers() {
+    current = KILLERS;
+    int top = Engine::MOVE_LIST_SIZE - 1;
+    for (int slot = 1; slot >= 0; slot--) {
+        int killer = killers[slot];
+        if (!Engine::verifyKiller(side, killer)) continue;
+        if (outstandingStored(killer)) continue;
+        killer = MoveFunctions::setValue(killer, 0);
+        moves[top--] = killer;
+        if (triedCount < TRIED_SIZE) tried[triedCount++] = killer;
+    }
+    cursor = Engine::MOVE_LIST_SIZE - 1;
+    last = top;
+}
+
+// Quiet moves after the captures, highest history last in the list and handed out first.
+void MovePicker::startQuietMoves() {
+    current = QUIET_MOVES;
+    int end = Engine::getMoves(side, moves, captures);
+    triedCount = Engine::markPreviousMoves(moves, end, captures, tried, triedCount);
+    cursor = end - 1;
+    last = captures - 1;
+}
+
+void MovePicker::startLosingCaptures() {
+    current = LOSING_CAPTURES;
+    cursor = losing;
+    last = -1;
+}

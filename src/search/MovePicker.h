@@ -1,0 +1,62 @@
+#pragma once
+
+#include "search/Engine.h"
+
+// The moves of one search node, one at a time, in stages: the stored moves first, then (in
+// check) every evasion, or else the mate killers, the captures that do not lose material, the
+// killers, the quiet moves by history and last the losing captures. Each stage is generated
+// only when the one before it is spent, so the history its children changed meanwhile orders
+// it. A move met in an earlier stage is not handed out again, as far as the list of tried moves
+// (eight entries) remembers it. Lives on the stack of its node and allocates nothing.
+class MovePicker {
+public:
+    enum Stage { HASH_MOVES, EVASIONS, MATE_KILLERS, GOOD_CAPTURES, KILLERS, QUIET_MOVES, LOSING_CAPTURES, DONE };
+
+    static constexpr int TRIED_SIZE = 8;
+    static constexpr int MAX_STORED = 2;            // stored moves of one table slot
+    static constexpr int MATE_KILLER_ORDER = 200;   // ordering field of a killer that mated
+    static constexpr int KILLER_ORDER = 60;         // ordering field below which a capture loses
+
+    // side to move, in check or not; killers: this ply's pair; stored[0..count-1]: the table's
+    // moves for the node (at most MAX_STORED), kept when they fit the position.
+    MovePicker(int side, bool check, const int* killers, const int* stored, int count);
+
+    // The next move, 0 when there is none left; stage() tells where it came from.
+    int next() {
+        while (true) {
+            if (cursor > last) {
+                int move = moves[cursor--];
+                if (move != Engine::TRIED) return move;
+            } else if (!advance()) {
+                return 0;
+            }
+        }
+    }
+    Stage stage() const { return current; }
+
+private:
+    // Moves to the next stage and generates it; false when every stage is spent.
+    bool advance();
+    void startEvasions();
+    void startMateKillers();
+    void startCaptures();
+    void startKillers();
+    void startQuietMoves();
+    void startLosingCaptures();
+    // The stored move is among the moves tried already and not met again in a later list.
+    bool outstandingStored(int move) const;
+
+    int side;
+    bool check;
+    const int* killers;
+    Stage current = HASH_MOVES;
+    int cursor = 0;            // the stage hands out moves[cursor] down to moves[last + 1]
+    int last = 0;
+    int captures = 0;          // the capture list's length; quiet moves follow it
+    int losing = -1;           // highest index of the captures held back, -1 for none
+    int tried[TRIED_SIZE] = {};
+    int triedCount = 0;
+    int stored[MAX_STORED] = {};
+    int storedCount = 0;
+    int moves[Engine::MOVE_LIST_SIZE];
+};

@@ -1,0 +1,21 @@
+#include "search/SearchThreadState.h"
+
+#include <algorithm>
+
+#include "search/Engine.h"
+
+TOLVIK_PER_THREAD int SearchThreadState::Hist2[64][64];
+TOLVIK_PER_THREAD int SearchThreadState::Hist[64][64];
+TOLVIK_PER_THREAD int SearchThreadState::killerMoves[HISTORY_PLIES][2];
+TOLVIK_PER_THREAD int SearchThreadState::moveOrder[ORDER_SIZE];
+
+void SearchThreadState::clearHistory() {
+    std::fill(&Hist[0][0], &Hist[0][0] + 64 * 64, 0);
+    std::fill(&Hist2[0][0], &Hist2[0][0] + 64 * 64, 0);
+    std::fill(&killerMoves[0][0], &killerMoves[0][0] + HISTORY_PLIES * 2, 0);
+}
+
+void SearchThreadState::enterThread(int id) {
+    Engine::threadId = id;
+    clearHistory();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "board/PerThread.h"
+
+// What one search thread learns for its move ordering as it searches, kept per thread so the
+// helpers of a parallel search never share it: the history of quiet moves, the killers of each
+// ply and the ordering numbers of the list being sorted. The engine takes these names over,
+// so the search and the generators write Engine::Hist and the like.
+struct SearchThreadState {
+    static constexpr int HISTORY_PLIES = 100;   // killer table plies
+    static constexpr int ORDER_SIZE = 768;      // ordering numbers: one per move-list entry
+
+    static TOLVIK_PER_THREAD int Hist2[64][64];                   // white history [from][to]
+    static TOLVIK_PER_THREAD int Hist[64][64];                    // black history [from][to]
+    static TOLVIK_PER_THREAD int killerMoves[HISTORY_PLIES][2];   // per ply: newest killer, the one before
+    static TOLVIK_PER_THREAD int moveOrder[ORDER_SIZE];           // parallel to the list being sorted
+
+    // Empties the history and the killers, as a new game or "Clear Hash" leaves them.
+    static void clearHistory();
+    // Sets up the thread that calls it as search thread id (0 for the main one), with an
+    // empty history: the one call a helper makes before its first search.
+    static void enterThread(int id);
+};

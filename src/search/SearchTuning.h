@@ -1,0 +1,33 @@
+#pragma once
+
+// The tuned numbers of the tree search, named once. Scores are centipawns, depths plies.
+namespace SearchTuning {
+
+// ---- the plain search
+constexpr int RAZOR_DEPTH = 3;                // razoring looks one ply less deep from here ...
+constexpr int RAZOR_MARGIN = 900;             // ... when alpha is this far above the material
+constexpr int RAZOR_DEFENDERS = 3;            // ... and the opponent has more pieces than this
+constexpr int FUTILITY_MARGIN_2 = 500;        // frontier futility at depth 2
+constexpr int FUTILITY_MARGIN_1 = 200;        // frontier futility at depth 1
+constexpr int NULL_MOVE_MATERIAL = 1200;      // total material needed for a null move
+constexpr int NULL_MOVE_DEEP = 6;             // above this depth the null move reduces more ...
+constexpr int NULL_MOVE_PIECES = 3;           // ... when both sides keep more pieces than this
+constexpr int NULL_MOVE_REDUCTION = 3;        // plies taken off the null move's search
+constexpr int NULL_MOVE_DEEP_REDUCTION = 4;
+constexpr int MATE_THREAT = -19000;           // a null-move score this low marks a threat
+constexpr int INTERNAL_SEARCH_DEPTH = 3;      // a node deeper than this without stored moves ...
+constexpr int INTERNAL_SEARCH_REDUCTION = 2;  // ... runs an internal search this much shallower
+constexpr int PAWN_PUSH_MATERIAL = 5000;      // below it a pawn reaching rank 7 or 2 is extended
+
+// ---- the "Selective Search" mode only
+constexpr int LMR_DEPTH = 3;                  // late-move reductions from this depth on
+constexpr int LMR_FULL_MOVES = 3;             // moves searched in full before any reduction
+constexpr double LMR_BASE = 0.75;             // reduction(d, m) = base + ln d * ln m / divisor
+constexpr double LMR_DIVISOR = 2.25;
+constexpr int LMR_TABLE = 64;                 // depths and move numbers beyond share the last row
+constexpr int RFP_DEPTH = 6;                  // reverse futility up to this depth
+constexpr int RFP_MARGIN = 85;                // per ply of depth left
+constexpr int LMP_DEPTH = 3;                  // late-move pruning up to this depth
+constexpr int LMP_BASE = 3;                   // quiet moves kept: base + depth * depth
+
+}  // namespace SearchTuning

@@ -298,8 +298,10 @@ int runWorker(const Settings& s, int worker, long long quota) {
 }
 
 std::vector<pid_t> children;
+volatile sig_atomic_t stopped = 0;
 
 void forwardSignal(int signal) {
+    stopped = 1;
     for (pid_t child : children) kill(child, signal);
 }
 
@@ -369,7 +371,7 @@ int runDataGen(int argc, char** argv) {
         std::printf("positions %lld  %.0f positions/s  left %.0f min\n", now, rate, left / 60);
         std::fflush(stdout);
     }
-    std::printf("datagen: %lld positions in %s%s\n", recordsInDirectory(s.dir), s.dir.c_str(),
-                failed > 0 ? " (a worker failed)" : "");
-    return failed > 0 ? 1 : 0;
+    const char* note = stopped ? " (stopped: the same command goes on)" : failed > 0 ? " (a worker failed)" : "";
+    std::printf("datagen: %lld positions in %s%s\n", recordsInDirectory(s.dir), s.dir.c_str(), note);
+    return failed > 0 && !stopped ? 1 : 0;
 }

@@ -139,6 +139,22 @@ def write_net(path, q, hidden):
         f.write(header + payload)
 
 
+def read_net(path):
+    """The integers of a network file (the header checked) and its hidden size."""
+    data = open(path, 'rb').read()
+    magic, (version, inputs, hidden, outputs, checksum) = data[:4], struct.unpack('<5I', data[4:24])
+    if magic != b'TNET' or version != VERSION or inputs != INPUTS or outputs != 1 or fnv1a(data[24:]) != checksum:
+        sys.exit(path + ': not a network file this script wrote')
+    at = 24
+    def take(dtype, count):
+        nonlocal at
+        a = np.frombuffer(data, dtype=dtype, count=count, offset=at)
+        at += a.nbytes
+        return a
+    ft = take('<i2', INPUTS * hidden).reshape(INPUTS, hidden)
+    return (ft, take('<i2', hidden), take('<i2', 2 * hidden), take('<i4', 1)), hidden
+
+
 def dequantised(q, hidden):
     """The float model of the exported integers."""
     ft, ft_bias, out, out_bias = q
@@ -228,7 +244,9 @@ def plot(path, train, valid, title):
 def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument('--data', nargs='+', required=True, help='datagen output directories')
-    p.add_argument('--out', required=True, help='network file to write')
+    p.add_argument('--out', help='network file to write')
+    p.add_argument('--test-only', metavar='NET', help='no training: write --test-out for the network file NET '
+                   'from positions of --data it was not trained on')
     p.add_argument('--plot', help='PNG of the loss per epoch')
     p.add_argument('--hidden', type=int, default=256)
     p.add_argument('--epochs', type=int, default=20)
@@ -250,6 +268,13 @@ def main():
     rng = np.random.default_rng(args.seed)
 
     records, files = read_records(args.data)
+    if args.test_only:
+        q, hidden = read_net(args.test_only)
+        export_test(args.test_out, dequantised(q, hidden), records[rng.permutation(len(records))[:4 * args.test_count]],
+                    args.test_count)
+        return
+    if not args.out:
+        sys.exit('--out names the network file to write')
     order = rng.permutation(len(records))
     if args.limit:
         order = order[:args.limit]

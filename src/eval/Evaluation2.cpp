@@ -138,7 +138,7 @@ void Evaluation2::clearPawnHash() { pawnTable().clearPawnHash(); }
 // ---------------------------------------------------------------- driver
 
 int Evaluation2::getEval(int side) {
-    if (NeuralEval::enabled) return NeuralEval::evaluate(side);
+    if (NeuralEval::isEnabled()) return NeuralEval::evaluate(side);
     TransTable& hash = evalTable();
     if (hash.hasEvalHash(Board::hashValue, Board::hashValue2)) return hash.getEvalValue(Board::hashValue);
     if (isDrawnMaterial()) return 0;

@@ -1,6 +1,7 @@
 #include "eval/NeuralEval.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -14,7 +15,7 @@
 #include "eval/Network.h"
 #include "eval/NetworkFile.h"
 
-bool NeuralEval::enabled = false;
+std::atomic<bool> NeuralEval::enabled{false};
 
 namespace {
 
@@ -22,6 +23,7 @@ namespace {
 constexpr int SCORE_CAP = 9000;
 
 std::unique_ptr<Network> active;
+std::atomic<const Network*> inUse{nullptr};  // active's network, read by every evaluation
 std::string activeFile = NeuralEval::EMBEDDED;
 std::once_flag embeddedOnce;
 
@@ -34,18 +36,23 @@ void loadEmbedded() {
         std::abort();
     }
     active = std::move(net);
+    inUse.store(active.get(), std::memory_order_release);
 }
 
 }  // namespace
 
 void NeuralEval::setEnabled(bool on) {
     if (on) network();
-    enabled = on;
+    enabled.store(on, std::memory_order_relaxed);
 }
 
 const Network& NeuralEval::network() {
-    if (!active) std::call_once(embeddedOnce, loadEmbedded);
-    return *active;
+    const Network* net = inUse.load(std::memory_order_acquire);
+    if (net == nullptr) {
+        std::call_once(embeddedOnce, loadEmbedded);
+        net = inUse.load(std::memory_order_acquire);
+    }
+    return *net;
 }
 
 const std::string& NeuralEval::fileInUse() { return activeFile; }
@@ -57,6 +64,7 @@ std::string NeuralEval::useFile(const std::string& path) {
     if (!why.empty()) return why;
     network();  // the embedded one is not loaded over the new one later
     active = std::move(net);
+    inUse.store(active.get(), std::memory_order_release);
     activeFile = path;
     AccumulatorStack::newGeneration();
     return "";

@@ -27,11 +27,11 @@ thread_local std::unique_ptr<Accumulator[]> owned;
 
 uint64_t keyOf(int first, int second) { return uint64_t(uint32_t(first)) | uint64_t(uint32_t(second)) << 32; }
 
-void boardPieces(Bitboard out[12]) {
-    const Bitboard now[12] = {Board::whiterooks, Board::whiteknights, Board::whitebishops, Board::whitequeen,
+void boardPieces(Bitboard out[PIECES]) {
+    const Bitboard now[PIECES] = {Board::whiterooks, Board::whiteknights, Board::whitebishops, Board::whitequeen,
                               Board::whiteking,  Board::whitepawns,   Board::blackrooks,   Board::blackknights,
                               Board::blackbishops, Board::blackqueen, Board::blackking,    Board::blackpawns};
-    std::copy(now, now + 12, out);
+    std::copy(now, now + PIECES, out);
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ void AccumulatorStack::refresh(const Network& net, Accumulator& acc) {
     boardPieces(acc.pieces);
     for (int view = 0; view < 2; view++) {
         std::copy(net.inputBias, net.inputBias + Network::HIDDEN, acc.values[view]);
-        for (int piece = 0; piece < 12; piece++)
+        for (int piece = 0; piece < PIECES; piece++)
             for (Bitboard b = acc.pieces[piece]; b != 0; b &= b - 1)
                 net.add(acc.values[view], Network::feature(view, piece, std::countr_zero(b)));
     }
@@ -64,9 +64,9 @@ const Accumulator& AccumulatorStack::current(const Network& net) {
     uint32_t gen = generation.load(std::memory_order_relaxed);
     int n = Board::moveCount;
     Accumulator& top = stack[n];
-    Bitboard now[12];
+    Bitboard now[PIECES];
     boardPieces(now);
-    if (top.generation == gen && std::equal(now, now + 12, top.pieces)) return top;
+    if (top.generation == gen && std::equal(now, now + PIECES, top.pieces)) return top;
 
     const Accumulator* base = nullptr;
     for (int k = n - 1; k >= std::max(Board::setupIndex, n - MAX_WALK); k--) {
@@ -82,7 +82,7 @@ const Accumulator& AccumulatorStack::current(const Network& net) {
     if (base == nullptr && top.generation == gen) base = &top;
     int changed = 0;
     if (base != nullptr)
-        for (int p = 0; p < 12; p++) changed += std::popcount(base->pieces[p] ^ now[p]);
+        for (int p = 0; p < PIECES; p++) changed += std::popcount(base->pieces[p] ^ now[p]);
     if (base == nullptr || changed > MAX_CHANGED) {
         refresh(net, top);
         return top;
@@ -90,14 +90,14 @@ const Accumulator& AccumulatorStack::current(const Network& net) {
     for (int view = 0; view < 2; view++) {
         int16_t* values = top.values[view];
         if (base != &top) std::memcpy(values, base->values[view], sizeof top.values[view]);
-        for (int p = 0; p < 12; p++) {
+        for (int p = 0; p < PIECES; p++) {
             for (Bitboard b = base->pieces[p] & ~now[p]; b != 0; b &= b - 1)
                 net.subtract(values, Network::feature(view, p, std::countr_zero(b)));
             for (Bitboard b = now[p] & ~base->pieces[p]; b != 0; b &= b - 1)
                 net.add(values, Network::feature(view, p, std::countr_zero(b)));
         }
     }
-    std::copy(now, now + 12, top.pieces);
+    std::copy(now, now + PIECES, top.pieces);
     top.key = keyOf(Board::hashValue, Board::hashValue2);
     top.generation = gen;
     return top;

@@ -10,7 +10,7 @@
 // computed for.
 struct Accumulator {
     alignas(32) int16_t values[2][Network::HIDDEN];  // by colour of the view
-    Bitboard pieces[12];                              // by piece code
+    Bitboard pieces[PIECES];                              // by piece code
     uint64_t key;                                     // the position's two hash words
     uint32_t generation;                              // the network it was computed with; 0: none
 };

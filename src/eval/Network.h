@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "board/Types.h"
+
 // The weights of the evaluation network, in the integers the engine computes with.
 //
 // 768 inputs (colour x kind x square, seen from one side: its own pieces first, the board
@@ -23,9 +25,9 @@ struct Network {
 
     // The input feature of piece (a piece code) on square, seen by the side of colour view.
     static int feature(int view, int piece, int square) {
-        int own = (piece / 6) == view ? 0 : 1;
-        int seen = view == 0 ? square : square ^ 56;
-        return own * 384 + (piece % 6) * 64 + seen;
+        int own = colourOf(piece) == view ? 0 : 1;
+        int seen = view == COLOUR_WHITE ? square : square ^ 56;
+        return own * (KINDS * 64) + kindOf(piece) * 64 + seen;
     }
 
     // Centipawns for the side whose accumulators are us, against them.

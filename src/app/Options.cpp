@@ -39,21 +39,14 @@ const std::vector<Options::Option> OPTIONS = {
     {"Move Overhead", Options::SPIN, SearchOptions::MOVE_OVERHEAD_DEFAULT, 0, 5000,
      [](int v, std::ostream&) { SearchOptions::moveOverhead = v; }},
     {"Selective Search", Options::CHECK, 0, 0, 1, [](int v, std::ostream&) { Engine::selective = v != 0; }},
+    {"UCI_LimitStrength", Options::CHECK, 0, 0, 1, [](int v, std::ostream&) { SearchOptions::limitStrength = v != 0; }},
+    {"UCI_Elo", Options::SPIN, SearchOptions::ELO_DEFAULT, SearchOptions::ELO_MIN, SearchOptions::ELO_MAX,
+     [](int v, std::ostream&) { SearchOptions::elo = v; }},
     {"Neural Evaluation", Options::CHECK, 0, 0, 1, [](int v, std::ostream&) { NeuralEval::setEnabled(v != 0); }},
 };
 
 // ---- the one text option, the network file: announced after the table
 constexpr const char* EVAL_FILE = "EvalFile";
-
-// "setoption name EvalFile value PATH", the name in any case.
-bool isEvalFile(const std::string& line) {
-    std::vector<std::string> words = Words::split(line);
-    for (size_t i = 0; i + 1 < words.size(); i++)
-        if (Words::sameIgnoringCase(words[i], "name"))
-            return Words::sameIgnoringCase(words[i + 1], EVAL_FILE) &&
-                   (i + 2 == words.size() || Words::sameIgnoringCase(words[i + 2], "value"));
-    return false;
-}
 
 void setEvalFile(const std::string& path, std::ostream& out) {
     std::string why = path.empty() ? "no file named" : NeuralEval::useFile(path);
@@ -98,7 +91,7 @@ void Options::announce(std::ostream& out) {
     say(out, std::string("option name ") + EVAL_FILE + " type string default " + NeuralEval::EMBEDDED);
 }
 
-const Options::Option* Options::find(const std::string& line, std::string& value) {
+const Options::Option* Options::find(const std::string& line, std::string& value, std::string* written) {
     std::vector<std::string> words = Words::split(line);
     auto isWord = [](const char* word) {
         return [word](const std::string& w) { return Words::sameIgnoringCase(w, word); };
@@ -109,17 +102,18 @@ const Options::Option* Options::find(const std::string& line, std::string& value
     std::string name = Words::join(words, static_cast<size_t>(nameAt - words.begin()) + 1,
                                    static_cast<size_t>(valueAt - words.begin()));
     value = valueAt == words.end() ? "" : Words::join(words, static_cast<size_t>(valueAt - words.begin()) + 1);
+    if (written != nullptr) *written = name;
     for (const Option& o : OPTIONS)
         if (Words::sameIgnoringCase(name, o.name)) return &o;
     return nullptr;
 }
 
 void Options::set(const std::string& line, std::ostream& out) {
-    std::string value;
-    const Option* option = find(line, value);
-    if (option == nullptr && isEvalFile(line)) return setEvalFile(value, out);
+    std::string value, name;
+    const Option* option = find(line, value, &name);
+    if (option == nullptr && Words::sameIgnoringCase(name, EVAL_FILE)) return setEvalFile(value, out);
     if (option == nullptr) {
-        say(out, "info string option not recognized");
+        say(out, "info string unknown option: " + name);
         return;
     }
     option->apply(valueOf(*option, value), out);

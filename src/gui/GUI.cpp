@@ -72,6 +72,7 @@ QMenu* GUI::view = nullptr;
 QAction *GUI::replyAutomatically, *GUI::flipBoard, *GUI::showMoves, *GUI::showThinking, *GUI::showCoordinates,
     *GUI::choosePromotion;
 QAction* GUI::selectiveSearch = nullptr;
+QAction* GUI::neuralEvaluation = nullptr;
 QAction* GUI::markSettings = nullptr;
 QAction *GUI::moveNow, *GUI::hint, *GUI::resign, *GUI::offerDraw;
 QMenu* GUI::clockMenu = nullptr;

@@ -76,6 +76,7 @@ public:
     static QMenu* view;
     static QAction *replyAutomatically, *flipBoard, *showMoves, *showThinking, *showCoordinates, *choosePromotion;
     static QAction* selectiveSearch;  // the engine's stronger, selective search for the computer's moves
+    static QAction* neuralEvaluation; // the network in place of the hand-written evaluation
     static QAction* markSettings;     // Difficulty and TransTable mark the setting in force
     static QAction *moveNow, *hint, *resign, *offerDraw;
     static QMenu* clockMenu;          // the time controls, the one in force marked

@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <exception>
 
+#include "eval/NeuralEval.h"
 #include "gui/Advice.h"
 #include "gui/ClockMenu.h"
 #include "gui/FenCommands.h"
@@ -36,6 +37,8 @@ void ViewMenu::build(QMenuBar* bar, MenuAction* handler) {
         {&GUI::choosePromotion, "Choose Promotion", QKeySequence(), [] {}},
         {&GUI::selectiveSearch, "Selective Search", QKeySequence(),
          [] { Engine::selective = GUI::isOn(GUI::selectiveSearch); }},
+        {&GUI::neuralEvaluation, "Neural Evaluation", QKeySequence(),
+         [] { NeuralEval::setEnabled(GUI::isOn(GUI::neuralEvaluation)); }},
         // The handler marks the settings after every command.
         {&GUI::markSettings, "Mark Settings", QKeySequence(), [] {}},
     };

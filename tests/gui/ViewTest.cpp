@@ -15,6 +15,7 @@
 
 #include "GuiTestSupport.h"
 #include "board/MoveFunctions.h"
+#include "eval/NeuralEval.h"
 #include "record/GameEnd.h"
 #include "record/StandardMove.h"
 #include "search/Engine.h"
@@ -35,7 +36,7 @@ QAction* viewItem(const QString& name) {
     const std::map<QString, QAction*> items = {
         {"reply", GUI::replyAutomatically}, {"flip", GUI::flipBoard},           {"moves", GUI::showMoves},
         {"thinking", GUI::showThinking},    {"coordinates", GUI::showCoordinates}, {"promotion", GUI::choosePromotion},
-        {"selective", GUI::selectiveSearch},
+        {"selective", GUI::selectiveSearch}, {"neural", GUI::neuralEvaluation},
         {"moveNow", GUI::moveNow},          {"export", GUI::exportPgn},         {"white", GUI::white},
         {"black", GUI::black},              {"undo", GUI::undo},                {"newGame", GUI::newGame},
         {"load", GUI::load},                {"save", GUI::save},                {"ply4", GUI::ply4},
@@ -183,11 +184,12 @@ private slots:
         for (QAction* a : GUI::view->actions())
             if (!a->isSeparator()) texts << a->text();
         QCOMPARE(texts, (QStringList{"Reply Automatically", "Flip Board", "Show Moves", "Show Thinking",
-                                     "Show Coordinates", "Choose Promotion", "Selective Search", "Mark Settings",
+                                     "Show Coordinates", "Choose Promotion", "Selective Search", "Neural Evaluation",
+                                     "Mark Settings",
                                      "Move Now", "Hint", "Resign", "Offer Draw", "Clock", "Copy FEN",
                                      "Paste FEN...", "Set Up Position...", "Export PGN..."}));
         for (QAction* a : {GUI::replyAutomatically, GUI::flipBoard, GUI::showMoves, GUI::showThinking,
-                           GUI::showCoordinates, GUI::choosePromotion, GUI::selectiveSearch, GUI::markSettings}) {
+                           GUI::showCoordinates, GUI::choosePromotion, GUI::selectiveSearch, GUI::neuralEvaluation, GUI::markSettings}) {
             QVERIFY(a->isCheckable());
             QVERIFY(!a->isChecked());
         }
@@ -614,6 +616,15 @@ private slots:
         QVERIFY(Engine::selective);
         choose("selective");
         QVERIFY(!Engine::selective);
+    }
+
+    // The network stands in for the hand-written evaluation while the item is checked.
+    void neuralEvaluationItem() {
+        QVERIFY(!NeuralEval::isEnabled());
+        choose("neural");
+        QVERIFY(NeuralEval::isEnabled());
+        choose("neural");
+        QVERIFY(!NeuralEval::isEnabled());
     }
 
     void exportTagsAndFailures() {

@@ -3,6 +3,7 @@
 // numbered steps; NodeSearch holds what one node's move loop has found so far.
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -46,6 +47,18 @@ constexpr int lmpCount(int depth) { return LMP_BASE + depth * depth; }
 // A score far enough from the mates for a margin to be added to it.
 constexpr bool ordinary(int score) { return score < Score::MATE_BOUND && score > -Score::MATE_BOUND; }
 
+// Neither a capture nor a promotion: the moves the history orders.
+inline bool quietMove(int move) {
+    int type = MoveFunctions::moveType(move);
+    return MoveFunctions::getCapture(move) == NO_PIECE && type != EN_PASSANT && !isPromotion(type);
+}
+
+// One history entry moved by bonus and pulled towards zero in proportion to its size.
+inline void addHistory(int (*hist)[64], int move, int bonus) {
+    int& h = hist[MoveFunctions::getFrom(move)][MoveFunctions::getTo(move)];
+    h += bonus - h * std::abs(bonus) / HISTORY_MAX;
+}
+
 // The cut-off a table entry allows at this node, if any, in value.
 bool tableCutoff(const TransTable::Probe& entry, int depth, int alpha, int beta, bool internalSearch, int& value) {
     value = entry.value();
@@ -81,6 +94,8 @@ struct NodeSearch {
     int pruned = 0;    // moves counted but not searched, by futility
     int searched = 0;  // legal moves met so far
     int quiets = 0;    // of them, from the quiet stage
+    int quietsTried[QUIETS_REMEMBERED];  // quiet moves searched without a cut-off (selective)
+    int quietsTriedCount = 0;
 
     NodeSearch(Engine& engine, TransTable& table, int index, int side, int depth, int alpha, int beta, bool check)
         : engine(engine), table(table), index(index), side(side), depth(depth), alpha(alpha), beta(beta),
@@ -97,6 +112,7 @@ struct NodeSearch {
     bool futile(int move, bool push);
     int searchMove(int reps, bool quiet, bool push);
     bool takeScore(int move, int score, bool quiet);
+    void rewardQuiet(int move);
     int result() const;
 };
 
@@ -176,7 +192,9 @@ bool NodeSearch::tryMove(int move, MovePicker::Stage stage) {
     if (Board::getDraw() >= 100) score = 0;
     Engine::Tolvik->unMake(move, false, true);
     legal = true;
-    return takeScore(move, score, quiet);
+    if (takeScore(move, score, quiet)) return true;
+    if (Engine::selective && quietMove(move) && quietsTriedCount < QUIETS_REMEMBERED) quietsTried[quietsTriedCount++] = move;
+    return false;
 }
 
 // The score of the move just made: a repetition is a draw; else a late quiet move may first be
@@ -188,9 +206,10 @@ int NodeSearch::searchMove(int reps, bool quiet, bool push) {
     if (reps == 2) return 0;
 
     // Late-move reduction (selective): a late quiet move that gives no check is first searched
-    // shallower with a null window; only a score above alpha earns it the full-depth search.
+    // shallower with a null window; only a score above alpha earns it the full-depth search. Not
+    // with pawns alone, where a king walk that wins can hide among the reduced moves.
     if (Engine::selective && quiet && depth >= LMR_DEPTH && !check && !push && searched > LMR_FULL_MOVES &&
-        !Engine::inCheck(-side)) {
+        hasPieces(side) && !Engine::inCheck(-side)) {
         int r = std::max(LMR_REDUCTION[std::min(depth, LMR_TABLE - 1)][std::min(searched, LMR_TABLE - 1)], 1);
         if (pvNode) r--;
         r = std::min(r, childDepth - 1);
@@ -221,7 +240,8 @@ bool NodeSearch::takeScore(int move, int score, bool quiet) {
     }
     if (!Engine::stop) {
         store(move, score, LOWER, threat);
-        hist[MoveFunctions::getFrom(move)][MoveFunctions::getTo(move)] += 2;
+        if (!Engine::selective) hist[MoveFunctions::getFrom(move)][MoveFunctions::getTo(move)] += 2;
+        else if (quietMove(move)) rewardQuiet(move);
     }
     if (quiet) {
         int* killers = Engine::killerMoves[Engine::thisDepth];
@@ -233,6 +253,14 @@ bool NodeSearch::takeScore(int move, int score, bool quiet) {
     }
     best = score;
     return true;
+}
+
+// History (selective): the quiet cut-off move gains by depth, the quiet moves searched before it
+// lose as much.
+void NodeSearch::rewardQuiet(int move) {
+    int bonus = std::min(HISTORY_BONUS_PER_PLY2 * depth * depth, HISTORY_BONUS_CAP);
+    addHistory(hist, move, bonus);
+    for (int i = 0; i < quietsTriedCount; i++) addHistory(hist, quietsTried[i], -bonus);
 }
 
 // The node's score once every move is through, stored with its kind: mate or stalemate without
@@ -252,7 +280,7 @@ int NodeSearch::result() const {
         else if (type == UPPER) value = alpha;
     }
     if (!Engine::stop) store(bestMove, value, type, threat);
-    if (legal) hist[MoveFunctions::getFrom(bestMove)][MoveFunctions::getTo(bestMove)] += 1;
+    if (legal && !Engine::selective) hist[MoveFunctions::getFrom(bestMove)][MoveFunctions::getTo(bestMove)] += 1;
     return value;
 }
 

@@ -30,4 +30,12 @@ constexpr int RFP_MARGIN = 85;                // per ply of depth left
 constexpr int LMP_DEPTH = 3;                  // late-move pruning up to this depth
 constexpr int LMP_BASE = 3;                   // quiet moves kept: base + depth * depth
 
+// History (selective): a quiet cut-off earns bonus = min(per ply² * depth², cap), the quiet moves
+// searched before it lose as much, and every change pulls the entry towards zero by its own
+// size over HISTORY_MAX ("gravity"), so entries stay within +-HISTORY_MAX.
+constexpr int HISTORY_BONUS_PER_PLY2 = 32;
+constexpr int HISTORY_BONUS_CAP = 1536;
+constexpr int HISTORY_MAX = 16384;
+constexpr int QUIETS_REMEMBERED = 32;         // quiet moves of a node that can be penalised
+
 }  // namespace SearchTuning

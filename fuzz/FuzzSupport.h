@@ -17,7 +17,7 @@
 #include "board/Board.h"
 #include "record/HistoryWriter.h"
 #include "search/Engine.h"
-#include "search/RepetitionTable.h"
+#include "board/RepetitionTable.h"
 
 namespace fuzz {
 

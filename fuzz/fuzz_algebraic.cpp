@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (words >> word) {
         int count = Board::moveCount;
         try {
-            Board::writer->processMove(word);
+            HistoryWriter::current().processMove(word);
         } catch (const NotationError&) {
             if (Board::moveCount != count) fuzz::fail("a refused move text changed the board", input);
             break;

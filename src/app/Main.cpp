@@ -12,10 +12,10 @@
 #include "app/Words.h"
 #include "board/Board.h"
 #include "board/Decimal.h"
+#include "board/RepetitionTable.h"
 #include "board/Types.h"
 #include "record/HistoryWriter.h"
 #include "search/Engine.h"
-#include "search/RepetitionTable.h"
 #include "search/Say.h"
 #include "search/Score.h"
 #include "search/SearchThreads.h"
@@ -146,7 +146,6 @@ void Main::dispatch(const std::vector<std::string>& words, const std::string& li
     else if (command == "go") go(line, out);
     else if (Words::isOnly(words, "ucinewgame")) {
         Tolvik->newGame();
-        Engine::resetHash();
         SearchThreads::clearHelperTables();
     }
 }

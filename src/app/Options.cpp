@@ -8,7 +8,6 @@
 #include "app/Words.h"
 #include "board/Decimal.h"
 #include "board/Global.h"
-#include "eval/Evaluation2.h"
 #include "search/Engine.h"
 #include "search/Say.h"
 #include "search/SearchOptions.h"
@@ -18,23 +17,13 @@ namespace {
 
 // A table that cannot be allocated leaves the old size in force.
 void applyHash(int size, std::ostream& out) {
-    int oldSlots = Global::HASHSIZE;
-    Global::HASHSIZE = size << Main::HASH_SLOTS_SHIFT;
-    try {
-        Engine::resetHash();
-    } catch (...) {
-        Global::HASHSIZE = oldSlots;
-        Engine::resetHash();
-        throw;
-    }
+    Engine::setHashMegabytes(size);
     say(out, "info string hashsize is " + std::to_string(size));
 }
 
 // As a new game leaves them, with the position kept.
 void clearHash(int, std::ostream&) {
-    Engine::resetHash();
-    Evaluation2::clearEvalHash();
-    Evaluation2::clearPawnHash();
+    Engine::clearTables();
     Engine::clearHistory();
     SearchThreads::clearHelperTables();
 }

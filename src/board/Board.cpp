@@ -5,10 +5,7 @@
 
 #include "board/Decimal.h"
 #include "board/MoveFunctions.h"
-#include "eval/Evaluation2.h"
-#include "record/HistoryWriter.h"
-#include "search/Engine.h"
-#include "search/RepetitionTable.h"
+#include "board/RepetitionTable.h"
 
 // ---------------------------------------------------------------- storage
 
@@ -31,7 +28,9 @@ TOLVIK_PER_THREAD int Board::setupIndex;
 TOLVIK_PER_THREAD int Board::boardMoves[STACK_SIZE];
 TOLVIK_PER_THREAD int Board::hashHistory[STACK_SIZE], Board::hashHistory2[STACK_SIZE], Board::flagHistory[STACK_SIZE];
 TOLVIK_PER_THREAD RepetitionTable* Board::repTable = nullptr;
-std::unique_ptr<HistoryWriter> Board::writer;
+std::unique_ptr<GameRecord> Board::writer;
+std::unique_ptr<GameRecord> (*Board::recordMaker)(Board*) = nullptr;
+void (*Board::newGameHook)() = nullptr;
 
 namespace {
 // The table repTable points at, one per thread, freed when its thread ends.
@@ -59,7 +58,6 @@ int Board::bHashMove, Board::bHashMove2;
 int Board::wCastleHash[8], Board::wCastleHash2[8], Board::bCastleHash[8], Board::bCastleHash2[8];
 int Board::passantHashW[8], Board::passantHashW2[8], Board::passantHashB[8], Board::passantHashB2[8];
 
-int Board::index32[32];
 int Board::queenDist[64][64];
 int Board::R90Update[64], Board::L45Update[64], Board::R45Update[64];
 const int Board::Convert[64] = {
@@ -182,9 +180,8 @@ void Board::enterThread() {
 Board::Board() {
     enterThread();
     if (Position == nullptr) Position = new Chess();
-    for (int i = 0; i < 32; i++) index32[(0x077CB531u << i) >> 27] = i;
     for (int s = 0; s < 64; s++) piece_in_square[s] = 0;
-    writer = std::make_unique<HistoryWriter>(this);
+    writer = recordMaker != nullptr ? recordMaker(this) : std::make_unique<GameRecord>();
     initQueenDist();
     setHash();
     Global::initGeometry();
@@ -308,6 +305,16 @@ void Board::restore(const Snapshot& s) {
     pawnHash2 = s.pawnHash2;
 }
 
+void Board::copyGame(Game& game) {
+    game.position = snapshot();
+    game.repetitions = *repTable;
+}
+
+void Board::enterGame(const Game& game) {
+    copyRepetitions(game.repetitions);
+    restore(game.position);
+}
+
 // ---------------------------------------------------------------- piece operations
 
 void Board::toggleRotated(int square) {
@@ -321,7 +328,7 @@ void Board::setBoard(int square, int piece) {
     bitboard |= bit;
     toggleRotated(square);
     piece_in_square[square] = piece;
-    if (piece < 6) {
+    if (isWhitePiece(piece)) {
         wPieceNo++;
         whitepieces |= bit;
         value -= Global::values[piece];
@@ -331,11 +338,11 @@ void Board::setBoard(int square, int piece) {
         value += Global::values[piece];
     }
     *kPieceBoard[piece] |= bit;
-    int kind = piece % 6;
+    Kind kind = kindOf(piece);
     if (Global::slides[piece]) slidePieces |= bit;
-    else if (kind == 4 || kind == 5) pawnsKings |= bit;
-    if (kind != 4) totalValue += Global::values[piece];
-    if (kind == 5) {
+    else if (kind == KING || kind == PAWN) pawnsKings |= bit;
+    if (kind != KING) totalValue += Global::values[piece];
+    if (kind == PAWN) {
         pawnHash ^= pHash[square][piece];
         pawnHash2 ^= pHash2[square][piece];
     }
@@ -346,7 +353,7 @@ void Board::clearBoard(int square) {
     Bitboard bit = 1ULL << square;
     bitboard &= ~bit;
     toggleRotated(square);
-    if (piece < 6) {
+    if (isWhitePiece(piece)) {
         wPieceNo--;
         whitepieces &= ~bit;
         value += Global::values[piece];
@@ -358,9 +365,9 @@ void Board::clearBoard(int square) {
     *kPieceBoard[piece] &= ~bit;
     slidePieces &= ~bit;
     pawnsKings &= ~bit;
-    int kind = piece % 6;
-    if (kind != 4) totalValue -= Global::values[piece];
-    if (kind == 5) {
+    Kind kind = kindOf(piece);
+    if (kind != KING) totalValue -= Global::values[piece];
+    if (kind == PAWN) {
         pawnHash ^= pHash[square][piece];
         pawnHash2 ^= pHash2[square][piece];
     }
@@ -377,20 +384,20 @@ void Board::updateBoard(int to, int from) {
     piece_in_square[from] = -1;
     passantW = -1;
     passantB = -1;
-    if (piece < 6) whitepieces ^= move;
+    if (isWhitePiece(piece)) whitepieces ^= move;
     else blackpieces ^= move;
     *kPieceBoard[piece] ^= move;
-    int kind = piece % 6;
+    Kind kind = kindOf(piece);
     if (Global::slides[piece]) slidePieces ^= move;
-    else if (kind == 4 || kind == 5) pawnsKings ^= move;
-    if (kind == 5) {
+    else if (kind == KING || kind == PAWN) pawnsKings ^= move;
+    if (kind == PAWN) {
         pawnHash ^= pHash[from][piece] ^ pHash[to][piece];
         pawnHash2 ^= pHash2[from][piece] ^ pHash2[to][piece];
-        if (piece == 5 && to == from + 16) {
+        if (piece == W_PAWN && to == from + 16) {
             passantW = from + 8;
             hashValue ^= passantHashW[from % 8];
             hashValue2 ^= passantHashW2[from % 8];
-        } else if (piece == 11 && to == from - 16) {
+        } else if (piece == B_PAWN && to == from - 16) {
             passantB = from - 8;
             hashValue ^= passantHashB[from % 8];
             hashValue2 ^= passantHashB2[from % 8];
@@ -445,25 +452,24 @@ int Board::makeMove(int move, bool record, bool repetition) {
     }
 
     switch (type) {
-    case 0:
+    case NORMAL_MOVE:
         if (captured != -1) {
             clearBoard(to);
             hashValue ^= pHash[to][captured];
             hashValue2 ^= pHash2[to][captured];
             drawCount = 0;
-        } else if (piece % 6 == 5) {
+        } else if (kindOf(piece) == PAWN) {
             drawCount = 0;
         } else if (drawCount < DRAW_CLOCK_MAX) {
             drawCount++;
         }
         break;
-    case 1:
-    case 5:
-    case 6:
-    case 7: {
+    case PROMOTE_KNIGHT:
+    case PROMOTE_QUEEN:
+    case PROMOTE_ROOK:
+    case PROMOTE_BISHOP: {
         drawCount = 0;
-        static const int offset[8] = {0, 4, 0, 0, 0, 2, 5, 3};
-        int promoted = piece - offset[type];
+        int promoted = makePiece(colourOf(piece), promotionKind(type));
         clearBoard(from);
         hashValue ^= pHash[from][piece];
         hashValue2 ^= pHash2[from][piece];
@@ -477,37 +483,37 @@ int Board::makeMove(int move, bool record, bool repetition) {
         }
         break;
     }
-    case 2:
+    case CASTLE_KING_SIDE:
         if (drawCount < DRAW_CLOCK_MAX) drawCount++;
-        if (piece < 6) {
-            wCastle = 1;
-            hashValue ^= pHash[7][0] ^ pHash[5][0];
-            hashValue2 ^= pHash2[7][0] ^ pHash2[5][0];
+        if (isWhitePiece(piece)) {
+            wCastle = CASTLED;
+            hashValue ^= pHash[7][W_ROOK] ^ pHash[5][W_ROOK];
+            hashValue2 ^= pHash2[7][W_ROOK] ^ pHash2[5][W_ROOK];
             updateBoard(5, 7);
         } else {
-            bCastle = 1;
-            hashValue ^= pHash[63][6] ^ pHash[61][6];
-            hashValue2 ^= pHash2[63][6] ^ pHash2[61][6];
+            bCastle = CASTLED;
+            hashValue ^= pHash[63][B_ROOK] ^ pHash[61][B_ROOK];
+            hashValue2 ^= pHash2[63][B_ROOK] ^ pHash2[61][B_ROOK];
             updateBoard(61, 63);
         }
         break;
-    case 3:
+    case CASTLE_QUEEN_SIDE:
         if (drawCount < DRAW_CLOCK_MAX) drawCount++;
-        if (piece < 6) {
-            wCastle = 1;
-            hashValue ^= pHash[0][0] ^ pHash[3][0];
-            hashValue2 ^= pHash2[0][0] ^ pHash2[3][0];
+        if (isWhitePiece(piece)) {
+            wCastle = CASTLED;
+            hashValue ^= pHash[0][W_ROOK] ^ pHash[3][W_ROOK];
+            hashValue2 ^= pHash2[0][W_ROOK] ^ pHash2[3][W_ROOK];
             updateBoard(3, 0);
         } else {
-            bCastle = 1;
-            hashValue ^= pHash[56][6] ^ pHash[59][6];
-            hashValue2 ^= pHash2[56][6] ^ pHash2[59][6];
+            bCastle = CASTLED;
+            hashValue ^= pHash[56][B_ROOK] ^ pHash[59][B_ROOK];
+            hashValue2 ^= pHash2[56][B_ROOK] ^ pHash2[59][B_ROOK];
             updateBoard(59, 56);
         }
         break;
-    case 4: {
+    case EN_PASSANT: {
         drawCount = 0;
-        int victimSquare = piece < 6 ? to - 8 : to + 8;
+        int victimSquare = isWhitePiece(piece) ? to - 8 : to + 8;
         int victim = piece_in_square[victimSquare];
         clearBoard(victimSquare);
         hashValue ^= pHash[victimSquare][victim];
@@ -517,15 +523,15 @@ int Board::makeMove(int move, bool record, bool repetition) {
     }
 
     // Castling rights lost by king moves and by anything touching a rook's home square.
-    if (wCastle == 2 || wCastle == 3 || wCastle == 7) {
-        if (piece == 4) wCastle = 0;
-        else if (from == 7 || to == 7) wCastle = wCastle == 2 ? 0 : 3;
-        else if (from == 0 || to == 0) wCastle = wCastle == 3 ? 0 : 2;
+    if (wCastle == KING_SIDE_ONLY || wCastle == QUEEN_SIDE_ONLY || wCastle == BOTH_SIDES) {
+        if (piece == W_KING) wCastle = NO_CASTLING;
+        else if (from == 7 || to == 7) wCastle = wCastle == KING_SIDE_ONLY ? NO_CASTLING : QUEEN_SIDE_ONLY;
+        else if (from == 0 || to == 0) wCastle = wCastle == QUEEN_SIDE_ONLY ? NO_CASTLING : KING_SIDE_ONLY;
     }
-    if (bCastle == 2 || bCastle == 3 || bCastle == 7) {
-        if (piece == 10) bCastle = 0;
-        else if (from == 63 || to == 63) bCastle = bCastle == 2 ? 0 : 3;
-        else if (from == 56 || to == 56) bCastle = bCastle == 3 ? 0 : 2;
+    if (bCastle == KING_SIDE_ONLY || bCastle == QUEEN_SIDE_ONLY || bCastle == BOTH_SIDES) {
+        if (piece == B_KING) bCastle = NO_CASTLING;
+        else if (from == 63 || to == 63) bCastle = bCastle == KING_SIDE_ONLY ? NO_CASTLING : QUEEN_SIDE_ONLY;
+        else if (from == 56 || to == 56) bCastle = bCastle == QUEEN_SIDE_ONLY ? NO_CASTLING : KING_SIDE_ONLY;
     }
     hashValue ^= wCastleHash[wCastle] ^ bCastleHash[bCastle];
     hashValue2 ^= wCastleHash2[wCastle] ^ bCastleHash2[bCastle];
@@ -556,33 +562,33 @@ void Board::unMake(int move, bool record, bool repetition) {
     int piece = MoveFunctions::getPiece(move);
     int captured = MoveFunctions::getCapture(move);
     switch (type) {
-    case 0:
+    case NORMAL_MOVE:
         updateBoard(from, to);
         if (captured != -1) setBoard(to, captured);
         break;
-    case 1:
-    case 5:
-    case 6:
-    case 7:
+    case PROMOTE_KNIGHT:
+    case PROMOTE_QUEEN:
+    case PROMOTE_ROOK:
+    case PROMOTE_BISHOP:
         clearBoard(to);
         setBoard(to, piece);
         updateBoard(from, to);
         if (captured != -1) setBoard(to, captured);
         break;
-    case 2:
+    case CASTLE_KING_SIDE:
         updateBoard(from, to);
-        if (piece < 6) updateBoard(7, 5);
+        if (isWhitePiece(piece)) updateBoard(7, 5);
         else updateBoard(63, 61);
         break;
-    case 3:
+    case CASTLE_QUEEN_SIDE:
         updateBoard(from, to);
-        if (piece < 6) updateBoard(0, 3);
+        if (isWhitePiece(piece)) updateBoard(0, 3);
         else updateBoard(56, 59);
         break;
-    case 4:
+    case EN_PASSANT:
         updateBoard(from, to);
-        if (piece < 6) setBoard(to - 8, 11);
-        else setBoard(to + 8, 5);
+        if (isWhitePiece(piece)) setBoard(to - 8, B_PAWN);
+        else setBoard(to + 8, W_PAWN);
         break;
     }
     hashValue = hashHistory[moveCount];
@@ -628,7 +634,7 @@ int Board::generateHash() {
     for (int s = 0; s < 64; s++)
         if (piece_in_square[s] != -1) h ^= pHash[s][piece_in_square[s]];
     h ^= wCastleHash[wCastle] ^ bCastleHash[bCastle];
-    if (turn == 1) h ^= bHashMove;
+    if (turn == BLACK) h ^= bHashMove;
     if (passantW != -1) h ^= passantHashW[passantW % 8];
     if (passantB != -1) h ^= passantHashB[passantB % 8];
     return h;
@@ -639,7 +645,7 @@ int Board::generateHash2() {
     for (int s = 0; s < 64; s++)
         if (piece_in_square[s] != -1) h ^= pHash2[s][piece_in_square[s]];
     h ^= wCastleHash2[wCastle] ^ bCastleHash2[bCastle];
-    if (turn == 1) h ^= bHashMove2;
+    if (turn == BLACK) h ^= bHashMove2;
     if (passantW != -1) h ^= passantHashW2[passantW % 8];
     if (passantB != -1) h ^= passantHashB2[passantB % 8];
     return h;
@@ -726,6 +732,8 @@ void Board::populateRookTables() {
 
 // ---------------------------------------------------------------- attack queries
 
+Bitboard Board::getPieceBoard(int piece) { return *kPieceBoard[piece]; }
+
 Bitboard Board::getWPawnMoves(int s, int ep) {
     Bitboard moves = Chess::WhitePawnMoveBoard[s] & ~bitboard;
     if (s < 16 && s + 8 < 64 && (bitboard >> (s + 8) & 1)) moves &= ~(1ULL << (s + 16));
@@ -744,18 +752,18 @@ Bitboard Board::getBPawnMoves(int s, int ep) {
 
 Bitboard Board::getAttackBoard(int s) {
     switch (piece_in_square[s]) {
-    case 0:
-    case 6: return getMagicRookMoves(s);
-    case 2:
-    case 8: return getMagicBishopMoves(s);
-    case 3:
-    case 9: return getMagicRookMoves(s) | getMagicBishopMoves(s);
-    case 1:
-    case 7: return Chess::KnightMoveBoard[s];
-    case 4:
-    case 10: return Chess::KingMoveBoard[s];
-    case 5: return Chess::WhitePawnAttackBoard[s];
-    case 11: return Chess::BlackPawnAttackBoard[s];
+    case W_ROOK:
+    case B_ROOK: return getMagicRookMoves(s);
+    case W_BISHOP:
+    case B_BISHOP: return getMagicBishopMoves(s);
+    case W_QUEEN:
+    case B_QUEEN: return getMagicRookMoves(s) | getMagicBishopMoves(s);
+    case W_KNIGHT:
+    case B_KNIGHT: return Chess::KnightMoveBoard[s];
+    case W_KING:
+    case B_KING: return Chess::KingMoveBoard[s];
+    case W_PAWN: return Chess::WhitePawnAttackBoard[s];
+    case B_PAWN: return Chess::BlackPawnAttackBoard[s];
     default: return 0;
     }
 }
@@ -852,8 +860,8 @@ void Board::newGame() {
     moveCount = 0;
     setupIndex = 0;
     drawCount = 0;
-    turn = -1;
-    wCastle = bCastle = 7;
+    turn = WHITE;
+    wCastle = bCastle = BOTH_SIDES;
     clearRepetitions();
     hashValue = hashValue2 = 0;
     pawnHash = pawnHash2 = 1;
@@ -866,11 +874,9 @@ void Board::newGame() {
             hashValue ^= pHash[s][init[s]];
             hashValue2 ^= pHash2[s][init[s]];
         }
-    hashValue ^= bCastleHash[7] ^ wCastleHash[7];
-    hashValue2 ^= bCastleHash2[7] ^ wCastleHash2[7];
-    Engine::resetHash();
-    Evaluation2::clearEvalHash();
-    Evaluation2::clearPawnHash();
+    hashValue ^= bCastleHash[BOTH_SIDES] ^ wCastleHash[BOTH_SIDES];
+    hashValue2 ^= bCastleHash2[BOTH_SIDES] ^ wCastleHash2[BOTH_SIDES];
+    if (newGameHook != nullptr) newGameHook();
     if constexpr (CONSISTENCY_CHECKS) verifyConsistency("newGame", 0);
     // The record is emptied first, so the observers show the new game's empty record.
     writer->reset();
@@ -890,19 +896,19 @@ std::string takeUntil(std::string& rest, char separator, const char* what) {
 
 int fenPiece(char c) {
     switch (c) {
-    case 'R': return 0;
-    case 'N': return 1;
-    case 'B': return 2;
-    case 'Q': return 3;
-    case 'K': return 4;
-    case 'P': return 5;
-    case 'r': return 6;
-    case 'n': return 7;
-    case 'b': return 8;
-    case 'q': return 9;
-    case 'k': return 10;
-    case 'p': return 11;
-    default: return -1;
+    case 'R': return W_ROOK;
+    case 'N': return W_KNIGHT;
+    case 'B': return W_BISHOP;
+    case 'Q': return W_QUEEN;
+    case 'K': return W_KING;
+    case 'P': return W_PAWN;
+    case 'r': return B_ROOK;
+    case 'n': return B_KNIGHT;
+    case 'b': return B_BISHOP;
+    case 'q': return B_QUEEN;
+    case 'k': return B_KING;
+    case 'p': return B_PAWN;
+    default: return NO_PIECE;
     }
 }
 
@@ -943,6 +949,12 @@ std::string takeLast(std::string& rest) {
     return field;
 }
 
+// The castling state once the right to castle to one side (KING_SIDE_ONLY or QUEEN_SIDE_ONLY) is lost.
+int withoutSide(int state, int lost) {
+    if (state == BOTH_SIDES) return lost == KING_SIDE_ONLY ? QUEEN_SIDE_ONLY : KING_SIDE_ONLY;
+    return state == lost ? NO_CASTLING : state;
+}
+
 // Runs of blanks and tabs become one blank, with none at either end.
 std::string singleSpaced(const std::string& text) {
     std::string out;
@@ -967,14 +979,14 @@ void Board::acceptFen(const std::string& fenText) {
     if (rest.empty()) throw BoardError("FEN has no side to move");
     std::string side = takeUntil(rest, ' ', "side to move");
     if (side != "w" && side != "b") throw BoardError("FEN side to move is \"" + side + "\", not w or b");
-    int newTurn = side == "w" ? -1 : 1;
+    int newTurn = side == "w" ? WHITE : BLACK;
     std::string castling = takeUntil(rest, ' ', "castling field");
-    int newW = 0, newB = 0;
+    int newW = NO_CASTLING, newB = NO_CASTLING;
     for (char c : castling) {
-        if (c == 'K') newW = 2;
-        else if (c == 'Q') newW = newW != 0 ? 7 : 3;
-        else if (c == 'k') newB = 2;
-        else if (c == 'q') newB = newB != 0 ? 7 : 3;
+        if (c == 'K') newW = KING_SIDE_ONLY;
+        else if (c == 'Q') newW = newW != NO_CASTLING ? BOTH_SIDES : QUEEN_SIDE_ONLY;
+        else if (c == 'k') newB = KING_SIDE_ONLY;
+        else if (c == 'q') newB = newB != NO_CASTLING ? BOTH_SIDES : QUEEN_SIDE_ONLY;
     }
     // The counts may be left out, as in the four-field form of opening suites.
     std::string epField = takeLast(rest);
@@ -994,9 +1006,9 @@ void Board::acceptFen(const std::string& fenText) {
     int kings[2] = {0, 0};
     for (int s = 0; s < 64; s++) {
         int p = placement[s];
-        if (p == 4) kings[0]++;
-        if (p == 10) kings[1]++;
-        if ((p == 5 || p == 11) && (s < 8 || s > 55)) throw BoardError("FEN has a pawn on the first or last rank");
+        if (p == W_KING) kings[COLOUR_WHITE]++;
+        if (p == B_KING) kings[COLOUR_BLACK]++;
+        if ((p == W_PAWN || p == B_PAWN) && (s < 8 || s > 55)) throw BoardError("FEN has a pawn on the first or last rank");
     }
     if (kings[0] != 1 || kings[1] != 1) throw BoardError("FEN needs exactly one king per side");
     if (newDraw < 0) throw BoardError("FEN half-move clock is negative");
@@ -1005,21 +1017,21 @@ void Board::acceptFen(const std::string& fenText) {
     if (ep != -1) {
         // The square a pawn has just skipped: empty, on the third or sixth rank, that pawn in
         // front of it and its starting square empty behind it.
-        bool whiteToMove = newTurn == -1;
+        bool whiteToMove = newTurn == WHITE;
         bool rankFits = whiteToMove ? ep / 8 == 5 : ep / 8 == 2;
         int pawnSquare = whiteToMove ? ep - 8 : ep + 8;
         int startSquare = whiteToMove ? ep + 8 : ep - 8;
         bool sound = rankFits && placement[ep] == -1 && placement[startSquare] == -1 &&
-                     placement[pawnSquare] == (whiteToMove ? 11 : 5);
+                     placement[pawnSquare] == (whiteToMove ? B_PAWN : W_PAWN);
         if (!sound) throw BoardError("FEN en passant square " + epField + " does not follow a double pawn step");
     }
     // A castling right needs its king and rook at home.
-    if (placement[4] != 4) newW = 0;
-    if (placement[7] != 0) newW = newW == 7 ? 3 : (newW == 2 ? 0 : newW);
-    if (placement[0] != 0) newW = newW == 7 ? 2 : (newW == 3 ? 0 : newW);
-    if (placement[60] != 10) newB = 0;
-    if (placement[63] != 6) newB = newB == 7 ? 3 : (newB == 2 ? 0 : newB);
-    if (placement[56] != 6) newB = newB == 7 ? 2 : (newB == 3 ? 0 : newB);
+    if (placement[4] != W_KING) newW = NO_CASTLING;
+    if (placement[7] != W_ROOK) newW = withoutSide(newW, KING_SIDE_ONLY);
+    if (placement[0] != W_ROOK) newW = withoutSide(newW, QUEEN_SIDE_ONLY);
+    if (placement[60] != B_KING) newB = NO_CASTLING;
+    if (placement[63] != B_ROOK) newB = withoutSide(newB, KING_SIDE_ONLY);
+    if (placement[56] != B_ROOK) newB = withoutSide(newB, QUEEN_SIDE_ONLY);
 
     Snapshot before = snapshot();
     clearPosition();
@@ -1035,7 +1047,7 @@ void Board::acceptFen(const std::string& fenText) {
         }
     turn = newTurn;
     if (ep != -1) {
-        if (turn == -1) passantB = ep;
+        if (turn == WHITE) passantB = ep;
         else passantW = ep;
     }
     drawCount = std::min(newDraw, DRAW_CLOCK_MAX);
@@ -1043,7 +1055,7 @@ void Board::acceptFen(const std::string& fenText) {
     setupIndex = moveCount;
     hashValue ^= wCastleHash[wCastle] ^ bCastleHash[bCastle];
     hashValue2 ^= wCastleHash2[wCastle] ^ bCastleHash2[bCastle];
-    if (turn == 1) {
+    if (turn == BLACK) {
         hashValue ^= bHashMove;
         hashValue2 ^= bHashMove2;
     }
@@ -1055,7 +1067,7 @@ void Board::acceptFen(const std::string& fenText) {
         hashValue ^= passantHashW[passantW % 8];
         hashValue2 ^= passantHashW2[passantW % 8];
     }
-    bool waitingSideInCheck = turn == -1 ? isBlackAttacked(getPos(blackking)) : isWhiteAttacked(getPos(whiteking));
+    bool waitingSideInCheck = turn == WHITE ? isBlackAttacked(getPos(blackking)) : isWhiteAttacked(getPos(whiteking));
     if (waitingSideInCheck) {
         restore(before);
         throw BoardError("FEN leaves the side not to move in check");

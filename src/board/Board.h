@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -7,18 +8,20 @@
 #include <vector>
 
 #include "board/Chess.h"
+#include "board/GameRecord.h"
 #include "board/Global.h"
 #include "board/PerThread.h"
+#include "board/RepetitionTable.h"
+#include "board/Types.h"
 
 class Board;
-class HistoryWriter;
-class RepetitionTable;
 
-// Told about every recorded game move, take-back and new game.
+// Told about every recorded game move, take-back and new game. The layer above (the window)
+// overrides update; the board calls only this interface and knows nothing of who listens.
 class BoardObserver {
 public:
     virtual ~BoardObserver() = default;
-    virtual void update(Board* subject) = 0;
+    virtual void update(Board*) {}
 };
 
 // Raised for input the board model cannot accept (bad FEN, full history).
@@ -66,7 +69,13 @@ public:
     // thread starts from the keys of the game it searches).
     static void clearRepetitions();
     static void copyRepetitions(const RepetitionTable& from);
-    static std::unique_ptr<HistoryWriter> writer;
+    // The game record of the newest board, made by recordMaker (none while no layer above set it).
+    static std::unique_ptr<GameRecord> writer;
+    // Set by the layer that keeps the game record; every board construction makes a fresh one.
+    static std::unique_ptr<GameRecord> (*recordMaker)(Board* board);
+    // Set by the layer that keeps tables for a game (the search's table, the evaluation's
+    // caches): newGame calls it, so a new game starts on empty tables.
+    static void (*newGameHook)();
     static const int init[64];
 
     // ---- keys ----
@@ -76,7 +85,6 @@ public:
     static int passantHashW[8], passantHashW2[8], passantHashB[8], passantHashB2[8];
 
     // ---- geometry of the rotated boards and magic tables ----
-    static int index32[32];
     static int queenDist[64][64];
     static int R90Update[64], L45Update[64], R45Update[64];
     static const int Convert[64];
@@ -102,6 +110,17 @@ public:
     };
     static Snapshot snapshot();
     static void restore(const Snapshot& s);
+
+    // What a search thread takes of the game of the thread that starts it: the position and the
+    // repetition keys of the game so far.
+    struct Game {
+        Snapshot position{};
+        RepetitionTable repetitions;
+    };
+    // The calling thread's game, copied into game.
+    static void copyGame(Game& game);
+    // The calling thread takes up game: its position and a copy of its repetition keys.
+    static void enterGame(const Game& game);
 
     // ---- consistency mode (debug builds with TOLVIK_CONSISTENCY) ----
 #ifdef TOLVIK_CONSISTENCY
@@ -141,7 +160,7 @@ public:
     static int getTurn() { return turn; }
     static int getCount() { return moveCount; }
     static int getDraw() { return drawCount; }
-    static int getNumberOfPieces(int side) { return side == -1 ? wPieceNo : bPieceNo; }
+    static int getNumberOfPieces(int side) { return side == WHITE ? wPieceNo : bPieceNo; }
     static int getMinNumberOfPieces() { return wPieceNo < bPieceNo ? wPieceNo : bPieceNo; }
     static int getMaxNumberOfPieces() { return wPieceNo > bPieceNo ? wPieceNo : bPieceNo; }
     static int getTotalValue() { return totalValue; }
@@ -151,8 +170,8 @@ public:
     static int getHash() { return hashValue; }
     static int getHash2() { return hashValue2; }
     static int getPawnHash() { return pawnHash; }
-    static bool whiteHasCastled() { return wCastle == 1; }
-    static bool blackHasCastled() { return bCastle == 1; }
+    static bool whiteHasCastled() { return wCastle == CASTLED; }
+    static bool blackHasCastled() { return bCastle == CASTLED; }
     static void setHash();
     static int generateHash();
     static int generateHash2();
@@ -200,6 +219,8 @@ public:
     static Bitboard getPawnsAndKings() { return pawnsKings; }
     static Bitboard getSliders() { return slidePieces; }
     static const int* getPiecesInSquare() { return piece_in_square; }
+    // This thread's bitboard of one piece code (whitepawns for W_PAWN and so on).
+    static Bitboard getPieceBoard(int piece);
     static Bitboard getKnightMoves(int s) { return Chess::KnightMoveBoard[s]; }
     static Bitboard getWPawnAttack(int s) { return Chess::WhitePawnAttackBoard[s]; }
     static Bitboard getBPawnAttack(int s) { return Chess::BlackPawnAttackBoard[s]; }
@@ -216,12 +237,9 @@ public:
     static int getQueenDistance(int a, int b);
     static void initQueenDist();
 
-    static int getPos(Bitboard bit) {
-        uint32_t low = static_cast<uint32_t>(bit);
-        if (low != 0) return index32[(low * 0x077CB531u) >> 27];
-        uint32_t high = static_cast<uint32_t>(bit >> 32);
-        return 32 + index32[(high * 0x077CB531u) >> 27];
-    }
+    // The square of a one-square bitboard (the lowest square of any other non-empty one); an
+    // empty one gives 32, as the table scan this replaced did.
+    static int getPos(Bitboard bit) { return bit != 0 ? std::countr_zero(bit) : 32; }
 
 private:
     static void clearPosition();

@@ -61,21 +61,21 @@ std::string Board::consistencyFault() {
     int material = 0, total = 0, whiteCount = 0, blackCount = 0, pawnKey = 0, pawnKey2 = 0;
     for (int s = 0; s < 64; s++) {
         int p = piece_in_square[s];
-        if (p == -1) continue;
-        if (p < -1 || p > 11) return "piece_in_square[" + squareName(s) + "] is " + std::to_string(p) + ", not a piece";
+        if (p == NO_PIECE) continue;
+        if (p < NO_PIECE || p > B_PAWN) return "piece_in_square[" + squareName(s) + "] is " + std::to_string(p) + ", not a piece";
         Bitboard bit = 1ULL << s;
         pieces[p] |= bit;
         all |= bit;
-        (p < 6 ? white : black) |= bit;
-        (p < 6 ? whiteCount : blackCount)++;
+        (isWhitePiece(p) ? white : black) |= bit;
+        (isWhitePiece(p) ? whiteCount : blackCount)++;
         if (Global::slides[p]) sliders |= bit;
-        if (p % 6 == 4 || p % 6 == 5) pawnKing |= bit;
+        if (kindOf(p) == KING || kindOf(p) == PAWN) pawnKing |= bit;
         r90 |= 1ULL << R90Update[s];
         l45 |= 1ULL << L45Update[s];
         r45 |= 1ULL << R45Update[s];
-        material += p < 6 ? -Global::values[p] : Global::values[p];
-        if (p % 6 != 4) total += Global::values[p];
-        if (p % 6 == 5) {
+        material += isWhitePiece(p) ? -Global::values[p] : Global::values[p];
+        if (kindOf(p) != KING) total += Global::values[p];
+        if (kindOf(p) == PAWN) {
             pawnKey ^= pHash[s][p];
             pawnKey2 ^= pHash2[s][p];
         }
@@ -96,17 +96,17 @@ std::string Board::consistencyFault() {
     if (wPieceNo != whiteCount) return mismatch("wPieceNo", wPieceNo, whiteCount);
     if (bPieceNo != blackCount) return mismatch("bPieceNo", bPieceNo, blackCount);
 
-    if (turn != -1 && turn != 1) return "turn is " + std::to_string(turn);
+    if (turn != WHITE && turn != BLACK) return "turn is " + std::to_string(turn);
     std::string castling = castleFault("wCastle", wCastle, 0, 4, 0);
     if (castling.empty()) castling = castleFault("bCastle", bCastle, 56, 10, 6);
     if (!castling.empty()) return castling;
     // An en passant square is one a pawn has just skipped. The side to move is not checked: the
     // search's null move passes the turn and keeps the square.
     if (passantW != -1 &&
-        (passantW < 16 || passantW > 23 || piece_in_square[passantW] != -1 || piece_in_square[passantW + 8] != 5))
+        (passantW < 16 || passantW > 23 || piece_in_square[passantW] != -1 || piece_in_square[passantW + 8] != W_PAWN))
         return "passantW is " + squareName(passantW) + " without a white double step before it";
     if (passantB != -1 &&
-        (passantB < 40 || passantB > 47 || piece_in_square[passantB] != -1 || piece_in_square[passantB - 8] != 11))
+        (passantB < 40 || passantB > 47 || piece_in_square[passantB] != -1 || piece_in_square[passantB - 8] != B_PAWN))
         return "passantB is " + squareName(passantB) + " without a black double step before it";
     if (passantW != -1 && passantB != -1) return "passantW and passantB are both set";
     if (drawCount < 0 || drawCount > DRAW_CLOCK_MAX) return "drawCount is " + std::to_string(drawCount);

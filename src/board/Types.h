@@ -59,3 +59,6 @@ constexpr MoveType promotionType(Kind kind) {
 constexpr int rankOf(int square) { return square >> 3; }
 constexpr int fileOf(int square) { return square & 7; }
 constexpr int makeSquare(int file, int rank) { return rank * 8 + file; }
+
+// A piece code of White's (White's codes come first).
+constexpr bool isWhitePiece(int piece) { return piece < KINDS; }

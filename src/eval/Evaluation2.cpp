@@ -11,22 +11,6 @@
 #include "board/Chess.h"
 #include "board/Types.h"
 
-TOLVIK_PER_THREAD TransTable* Evaluation2::EvalTable = nullptr;
-TOLVIK_PER_THREAD TransTable* Evaluation2::PawnTable = nullptr;
-
-TOLVIK_PER_THREAD int Evaluation2::material, Evaluation2::pawnScore, Evaluation2::passScore, Evaluation2::mobility,
-    Evaluation2::centre, Evaluation2::develop, Evaluation2::castle, Evaluation2::trapped, Evaluation2::tempo,
-    Evaluation2::hung;
-TOLVIK_PER_THREAD int Evaluation2::wkingSafety, Evaluation2::bkingSafety, Evaluation2::endKingSafety;
-TOLVIK_PER_THREAD int Evaluation2::knightEval, Evaluation2::bishopEval, Evaluation2::rookEval, Evaluation2::queenEval;
-TOLVIK_PER_THREAD int Evaluation2::finalScore;
-TOLVIK_PER_THREAD double Evaluation2::endGameCoefficient;
-TOLVIK_PER_THREAD int Evaluation2::noWhiteBishops, Evaluation2::noBlackBishops;
-TOLVIK_PER_THREAD int Evaluation2::wKingPos, Evaluation2::bKingPos;
-TOLVIK_PER_THREAD Bitboard Evaluation2::whiteKingZone, Evaluation2::blackKingZone;
-TOLVIK_PER_THREAD int8_t Evaluation2::wPawnFileVals[8], Evaluation2::bPawnFileVals[8];
-TOLVIK_PER_THREAD int8_t Evaluation2::WB[64], Evaluation2::BB[64];
-
 namespace {
 
 // Tuned weights that are not tables.
@@ -97,42 +81,6 @@ bool cannotMate(Bitboard men, Bitboard king, Bitboard bishops, Bitboard knights,
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------- tables and hashes
-
-namespace {
-// The tables EvalTable and PawnTable point at, freed when their thread ends.
-thread_local std::unique_ptr<TransTable> ownedEval, ownedPawn;
-}  // namespace
-
-TransTable& Evaluation2::evalTable() {
-    if (EvalTable == nullptr) {
-        ownedEval = std::make_unique<TransTable>(Global::EvalHASHSIZE, TransTable::EVAL);
-        EvalTable = ownedEval.get();
-    }
-    return *EvalTable;
-}
-
-TransTable& Evaluation2::pawnTable() {
-    if (PawnTable == nullptr) {
-        ownedPawn = std::make_unique<TransTable>(Global::PawnHASHSIZE, TransTable::PAWN);
-        PawnTable = ownedPawn.get();
-    }
-    return *PawnTable;
-}
-
-void Evaluation2::useTables(int pawnSlots, int evalSlots) {
-    EvalTable = PawnTable = nullptr;
-    ownedEval.reset();
-    ownedPawn.reset();
-    ownedEval = std::make_unique<TransTable>(evalSlots, TransTable::EVAL);
-    ownedPawn = std::make_unique<TransTable>(pawnSlots, TransTable::PAWN);
-    EvalTable = ownedEval.get();
-    PawnTable = ownedPawn.get();
-}
-
-void Evaluation2::clearEvalHash() { evalTable().clearEvalHash(); }
-void Evaluation2::clearPawnHash() { pawnTable().clearPawnHash(); }
 
 // ---------------------------------------------------------------- driver
 

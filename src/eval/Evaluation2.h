@@ -6,6 +6,7 @@
 
 #include "board/Global.h"
 #include "board/PerThread.h"
+#include "eval/EvalThreadState.h"
 #include "hash/TransTable.h"
 
 // Builders for the evaluation's square tables.
@@ -40,7 +41,7 @@ constexpr Table64 byRank(const std::array<int, 8>& rankValue) {
 // Every term is summed on one scale on which positive favours Black; only the
 // final sum is turned towards the side to move. The term fields keep the
 // values of the last full evaluation, so they can be read after getEval.
-class Evaluation2 {
+class Evaluation2 : public EvalThreadState {
 public:
     using Table64 = evaltable::Table64;
 
@@ -54,12 +55,8 @@ public:
     // Evaluation of the board's position seen from side (-1 White, 1 Black).
     static int getEval(int side);
 
-    static void clearEvalHash();
-    static void clearPawnHash();
-    static TransTable& evalTable();
-    static TransTable& pawnTable();
-    // Gives this thread caches of its own sizes in place of the ones made at first use.
-    static void useTables(int pawnSlots, int evalSlots);
+    // The caches (clearEvalHash, clearPawnHash, evalTable, pawnTable, useTables) and the term
+    // fields are this thread's: EvalThreadState.
 
     // ---- terms, in the order the driver runs them ----
     static bool isDrawnMaterial();
@@ -87,22 +84,6 @@ public:
     static int blackHungPieces();
     static int getKingSafetyWhite();
     static int getKingSafetyBlack();
-
-    // ---- evaluation state, per search thread ----
-    static TOLVIK_PER_THREAD int material, pawnScore, passScore, mobility, centre, develop, castle, trapped, tempo, hung;
-    static TOLVIK_PER_THREAD int wkingSafety, bkingSafety, endKingSafety;
-    static TOLVIK_PER_THREAD int knightEval, bishopEval, rookEval, queenEval;
-    static TOLVIK_PER_THREAD int finalScore;
-    static TOLVIK_PER_THREAD double endGameCoefficient;
-    static TOLVIK_PER_THREAD int noWhiteBishops, noBlackBishops;
-    static TOLVIK_PER_THREAD int wKingPos, bKingPos;
-    static TOLVIK_PER_THREAD Bitboard whiteKingZone, blackKingZone;
-    static TOLVIK_PER_THREAD int8_t wPawnFileVals[8], bPawnFileVals[8];
-    static TOLVIK_PER_THREAD int8_t WB[64], BB[64];
-
-    // This thread's caches, made at first use (see useTables).
-    static TOLVIK_PER_THREAD TransTable* EvalTable;
-    static TOLVIK_PER_THREAD TransTable* PawnTable;
 
     // ---- constant tables ----
     // Square tables are written as printed, rank 8 first, and stored by square (a1 = 0).

@@ -6,6 +6,7 @@
 
 #include "board/Board.h"
 #include "board/Global.h"
+#include "board/Legality.h"
 #include "board/Types.h"
 
 namespace {
@@ -156,48 +157,4 @@ int SEE::hasHidden(int to, int sq) {
     return Global::SEEvalues[piece] * 64 + square;
 }
 
-bool SEE::isPinned(int side, int to, int from) {
-    int king = Board::getPos(side == WHITE ? Board::whiteking : Board::blackking);
-    Bitboard enemySliders = (side == WHITE ? Board::blackpieces : Board::whitepieces) & Board::slidePieces;
-    if (from == king) return false;
-
-    // The line through from and the king: step d, the mask of the line, and whether to stays on it.
-    int step;
-    Bitboard line;
-    bool toOnLine;
-    if (rankOf(king) == rankOf(from)) {
-        step = 1;
-        line = Global::rankMasks[rankOf(from)];
-        toOnLine = rankOf(to) == rankOf(from);
-    } else {
-        int r = std::abs(rankOf(king) - rankOf(from));
-        int diff = king - from;
-        if (diff % r != 0) return false;
-        switch (std::abs(diff / r)) {
-        case 8:
-            step = 8;
-            line = Global::fileMasks[fileOf(from)];
-            toOnLine = fileOf(to) == fileOf(from);
-            break;
-        case 9:
-            step = 9;
-            line = Global::diag2Masks[Global::Diag2Groups[from]];
-            toOnLine = Global::Diag2Groups[to] == Global::Diag2Groups[from];
-            break;
-        case 7:
-            step = 7;
-            line = Global::diag1Masks[Global::Diag1Groups[from]];
-            toOnLine = Global::Diag1Groups[to] == Global::Diag1Groups[from];
-            break;
-        default: return false;
-        }
-    }
-    if (toOnLine) return false;
-
-    // Nothing may stand between the piece and its king.
-    int low = from < king ? from : king, high = from < king ? king : from;
-    const Bitboard* rays = step == 1 ? Global::plus1 : step == 7 ? Global::plus7 : step == 8 ? Global::plus8 : Global::plus9;
-    if ((rays[low] ^ rays[high - step]) & Board::bitboard) return false;
-
-    return (Board::getAttack2(from) & enemySliders & line) != 0;
-}
+bool SEE::isPinned(int side, int to, int from) { return Legality::isPinned(side, to, from); }

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int SLOTS_PER_MEGABYTE = 32768;
-
 // The window keeps painting while the computer thinks and takes the one command that ends the search;
 // every other command and drag is refused until the search is over.
 void keepWindowGoing() {
@@ -141,13 +139,10 @@ void MenuAction::setComputer(int side, const char* text) {
 void MenuAction::setHashSize(int megabytes) {
     // A table that cannot be had leaves the one in force at its size, emptied all the same.
     int oldSlots = Global::HASHSIZE;
-    Global::HASHSIZE = megabytes * SLOTS_PER_MEGABYTE;
     try {
-        Engine::resetHash();
+        Engine::setHashMegabytes(megabytes);
     } catch (const std::bad_alloc&) {
-        Global::HASHSIZE = oldSlots;
-        Engine::resetHash();
-        GUI::printText("hashsize stays at " + std::to_string(oldSlots / SLOTS_PER_MEGABYTE) +
+        GUI::printText("hashsize stays at " + std::to_string(oldSlots / Engine::HASH_SLOTS_PER_MEGABYTE) +
                        " megabytes: no memory for " + std::to_string(megabytes));
         return;
     }

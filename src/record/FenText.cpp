@@ -30,15 +30,15 @@ std::string placement() {
 // Castling states: 2 king side only, 3 queen side only, 7 both; anything else none.
 std::string rights(int state, bool white) {
     std::string text;
-    if (state == 2 || state == 7) text += white ? 'K' : 'k';
-    if (state == 3 || state == 7) text += white ? 'Q' : 'q';
+    if (state == KING_SIDE_ONLY || state == BOTH_SIDES) text += white ? 'K' : 'k';
+    if (state == QUEEN_SIDE_ONLY || state == BOTH_SIDES) text += white ? 'Q' : 'q';
     return text;
 }
 
 }  // namespace
 
 std::string fenText(int fullMove) {
-    bool whiteToMove = Board::getTurn() == -1;
+    bool whiteToMove = Board::getTurn() == WHITE;
     std::string castling = rights(Board::wCastle, true) + rights(Board::bCastle, false);
     // The square a pawn of the side to move could capture on en passant.
     int passant = whiteToMove ? Board::passantB : Board::passantW;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "board/Board.h"
-#include "search/Engine.h"
+#include "board/Legality.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ constexpr int REPETITIONS = 3;
 Bitboard lightSquares() {
     Bitboard light = 0;
     for (int s = 0; s < 64; s++)
-        if ((s % 8 + s / 8) % 2 == 1) light |= 1ULL << s;
+        if ((fileOf(s) + rankOf(s)) % 2 == 1) light |= squareBit(s);
     return light;
 }
 
@@ -43,10 +43,10 @@ bool GameEnd::insufficientMaterial() {
 
 GameEnd GameEnd::now() {
     int side = Board::getTurn();
-    const char* mover = side == -1 ? "White" : "Black";
-    const char* other = side == -1 ? "Black" : "White";
-    if (Engine::legalMoveCount(side) == 0) {
-        if (Engine::inCheck(side)) return {side == -1 ? "0-1" : "1-0", std::string(other) + " mates"};
+    const char* mover = side == WHITE ? "White" : "Black";
+    const char* other = side == WHITE ? "Black" : "White";
+    if (Legality::legalMoveCount(side) == 0) {
+        if (Legality::inCheck(side)) return {side == WHITE ? "0-1" : "1-0", std::string(other) + " mates"};
         return {"1/2-1/2", std::string("stalemate, ") + mover + " has no move and is not in check"};
     }
     if (Board::getDraw() >= FIFTY_MOVES)

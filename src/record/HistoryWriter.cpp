@@ -5,13 +5,14 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 
 #include "board/Board.h"
+#include "board/Legality.h"
 #include "board/MoveFunctions.h"
 #include "record/GameLine.h"
 #include "record/MoveText.h"
 #include "record/WholeFile.h"
-#include "search/Engine.h"
 
 Board* HistoryWriter::Tolvik = nullptr;
 std::vector<std::string> HistoryWriter::history;
@@ -39,34 +40,27 @@ size_t lastVisible(const std::string& text) {
     return 0;
 }
 
-Bitboard bit(int square) { return 1ULL << square; }
-
 int lowestSquare(Bitboard b) { return Board::getPos(b & (~b + 1)); }
 int highestSquare(Bitboard b) { return 63 - __builtin_clzll(b); }
 
-// The side's bitboard of one piece kind (0 rook .. 5 pawn).
-Bitboard piecesOfKind(int kind, bool black) {
-    // Read at each call: every thread has a position of its own.
-    const Bitboard white[6] = {Board::whiterooks, Board::whiteknights, Board::whitebishops,
-                               Board::whitequeen, Board::whiteking,   Board::whitepawns};
-    const Bitboard blacks[6] = {Board::blackrooks, Board::blackknights, Board::blackbishops,
-                                Board::blackqueen, Board::blackking,   Board::blackpawns};
-    return (black ? blacks : white)[kind];
+// The side's bitboard of one piece kind.
+Bitboard piecesOfKind(Kind kind, bool black) {
+    return Board::getPieceBoard(makePiece(black ? COLOUR_BLACK : COLOUR_WHITE, kind));
 }
 
 // A castling move needs its right, its rook at home and an empty path between king and rook.
 void checkCastling(int type, bool white) {
     int base = white ? 0 : 56;
     int rights = white ? Board::wCastle : Board::bCastle;
-    int rook = white ? 0 : 6;
-    bool kingSide = type == 2;
-    bool allowed = kingSide ? (rights == 2 || rights == 7) : (rights == 3 || rights == 7);
+    int rook = white ? W_ROOK : B_ROOK;
+    bool kingSide = type == CASTLE_KING_SIDE;
+    bool allowed = rights == BOTH_SIDES || rights == (kingSide ? KING_SIDE_ONLY : QUEEN_SIDE_ONLY);
     if (!allowed) throw NotationError("castling is no longer allowed");
     int corner = base + (kingSide ? 7 : 0);
     if (Board::piece_in_square[corner] != rook) throw NotationError("no rook on " + HistoryWriter::boardString[corner]);
     int first = kingSide ? base + 5 : base + 1, last = kingSide ? base + 6 : base + 3;
     for (int s = first; s <= last; s++)
-        if (Board::piece_in_square[s] != -1)
+        if (Board::piece_in_square[s] != NO_PIECE)
             throw NotationError("castling path blocked on " + HistoryWriter::boardString[s]);
 }
 
@@ -101,14 +95,20 @@ std::vector<std::string> readLines(const std::string& file) {
 int promotionLetter(const std::string& text) {
     if (text.size() < 3 || text[text.size() - 2] < '1' || text[text.size() - 2] > '8') return -1;
     switch (text.back()) {
-    case 'N': return 1;
-    case 'B': return 7;
-    case 'R': return 6;
+    case 'N': return PROMOTE_KNIGHT;
+    case 'B': return PROMOTE_BISHOP;
+    case 'R': return PROMOTE_ROOK;
     default: return -1;
     }
 }
 
+std::unique_ptr<GameRecord> makeRecord(Board* board) { return std::make_unique<HistoryWriter>(board); }
+// From the start of the program every new board keeps its game in a record of this layer.
+[[maybe_unused]] const bool recordInstalled = (Board::recordMaker = makeRecord, true);
+
 }  // namespace
+
+HistoryWriter& HistoryWriter::current() { return static_cast<HistoryWriter&>(*Board::writer); }
 
 HistoryWriter::HistoryWriter(Board* board) {
     Tolvik = board;
@@ -120,8 +120,8 @@ HistoryWriter::HistoryWriter(Board* board) {
 // ---------------------------------------------------------------- notation
 
 void HistoryWriter::setAlgebraicNotes() {
-    static const char* const letters[6] = {"R", "N", "B", "Q", "K", ""};
-    for (int p = 0; p < 12; p++) pieceSt[p] = letters[p % 6];
+    static const char* const letters[KINDS] = {"R", "N", "B", "Q", "K", ""};
+    for (int p = 0; p < PIECES; p++) pieceSt[p] = letters[kindOf(p)];
     for (int s = 0; s < 64; s++) {
         boardString[s] = std::string(1, static_cast<char>('a' + s % 8));
         boardString[s] += static_cast<char>('1' + s / 8);
@@ -137,14 +137,23 @@ int HistoryWriter::getNumericPosition(const std::string& name) {
 std::string HistoryWriter::getUCIMove(int to, int from, int piece) {
     if (to < 0 || to > 63 || from < 0 || from > 63) throw NotationError("a move square outside the board");
     std::string text = boardString[from] + boardString[to];
-    if (piece % 6 == 5 && (to < 8 || to / 8 == 7)) text += "q";
+    if (kindOf(piece) == PAWN && (to < 8 || rankOf(to) == 7)) text += "q";
     return text;
+}
+
+char HistoryWriter::promotionChar(int type) {
+    switch (promotionKind(type)) {
+    case KNIGHT: return 'N';
+    case ROOK: return 'R';
+    case BISHOP: return 'B';
+    default: return 'Q';
+    }
 }
 
 std::string HistoryWriter::moveText(int move) {
     std::string text = getUCIMove(MoveFunctions::getTo(move), MoveFunctions::getFrom(move), MoveFunctions::getPiece(move));
     int type = MoveFunctions::moveType(move);
-    if (text.size() == 5 && (type == 1 || type >= 5)) text.back() = type == 1 ? 'n' : type == 6 ? 'r' : type == 7 ? 'b' : 'q';
+    if (text.size() == 5 && isPromotion(type)) text.back() = static_cast<char>(promotionChar(type) - 'A' + 'a');
     return text;
 }
 
@@ -165,28 +174,28 @@ std::string HistoryWriter::removeChar(const std::string& text, const std::string
 int HistoryWriter::playableMove(int to, int from, int promotionType) {
     // The mover must be a piece of the side to move; the target may not be its own piece or a king.
     int piece = Board::piece_in_square[from];
-    bool whiteToMove = Board::turn == -1;
-    if (piece == -1 || (piece < 6) != whiteToMove)
+    bool whiteToMove = Board::turn == WHITE;
+    if (piece == NO_PIECE || isWhitePiece(piece) != whiteToMove)
         throw NotationError(boardString[from] + " holds no piece of the side to move");
     int target = Board::piece_in_square[to];
-    if (target != -1 && (target < 6) == whiteToMove)
+    if (target != NO_PIECE && isWhitePiece(target) == whiteToMove)
         throw NotationError(boardString[to] + " holds a piece of the side to move");
-    if (target % 6 == 4) throw NotationError("a king cannot be captured");
+    if (target != NO_PIECE && kindOf(target) == KING) throw NotationError("a king cannot be captured");
 
     // A promotion letter is only for a pawn reaching its last rank.
     int move;
     if (promotionType == -1) {
         move = MoveFunctions::makeMove(to, from);
     } else {
-        bool promotes = piece % 6 == 5 && to / 8 == (whiteToMove ? 7 : 0);
+        bool promotes = kindOf(piece) == PAWN && rankOf(to) == (whiteToMove ? 7 : 0);
         if (!promotes) throw NotationError("a promotion letter on a move that does not promote");
         move = MoveFunctions::makeMove(to, from, piece, target, promotionType, 0);
     }
     int type = MoveFunctions::moveType(move);
-    if (type == 2 || type == 3) checkCastling(type, whiteToMove);
+    if (isCastle(type)) checkCastling(type, whiteToMove);
 
     // Last, the full test: the move must be one of the legal moves of the position.
-    if (!Engine::isLegal(move)) throw NotationError(getUCIMove(to, from, piece) + " is not a legal move here");
+    if (!Legality::isLegal(move)) throw NotationError(getUCIMove(to, from, piece) + " is not a legal move here");
     return move;
 }
 
@@ -202,10 +211,10 @@ int HistoryWriter::coordinateToMove(const std::string& token) {
     int type = -1;
     if (token.size() == 5) {
         switch (token[4]) {
-        case 'q': type = 5; break;
-        case 'n': type = 1; break;
-        case 'b': type = 7; break;
-        case 'r': type = 6; break;
+        case 'q': type = PROMOTE_QUEEN; break;
+        case 'n': type = PROMOTE_KNIGHT; break;
+        case 'b': type = PROMOTE_BISHOP; break;
+        case 'r': type = PROMOTE_ROOK; break;
         default: throw refuse("unknown promotion letter");
         }
     }
@@ -234,42 +243,42 @@ void HistoryWriter::acceptMoves(const std::string& moves) {
 
 std::string HistoryWriter::algebraic(int to, int from, const int* board, int moveType) {
     int piece = board[from];
-    if (piece < 0 || piece > 11) throw NotationError("no piece on " + boardString[from]);
-    int kind = piece % 6;
+    if (piece < 0 || piece >= PIECES) throw NotationError("no piece on " + boardString[from]);
+    Kind kind = kindOf(piece);
 
     // Castling is named, not described.
-    if (kind == 4 && (to - from == 2 || from - to == 2)) return to > from ? "O-O" : "O-O-O";
+    if (kind == KING && (to - from == 2 || from - to == 2)) return to > from ? "O-O" : "O-O-O";
     std::string text = pieceSt[piece];
 
     // Another rook, knight or queen of the mover's that also reaches the square.
-    if (kind == 0 || kind == 1 || kind == 3) {
-        Bitboard others = Board::getAttack2(to) & piecesOfKind(kind, piece >= 6) & ~bit(from);
+    if (kind == ROOK || kind == KNIGHT || kind == QUEEN) {
+        Bitboard others = Board::getAttack2(to) & piecesOfKind(kind, !isWhitePiece(piece)) & ~squareBit(from);
         if (others != 0) {
-            if (others & Global::fileMasks[from % 8]) text += boardString[from][1];
+            if (others & Global::fileMasks[fileOf(from)]) text += boardString[from][1];
             else text += boardString[from][0];
         }
     }
 
     // Captures, en passant included (a pawn changing file always captures).
-    bool capture = board[to] != -1 || (kind == 5 && from % 8 != to % 8);
+    bool capture = board[to] != NO_PIECE || (kind == PAWN && fileOf(from) != fileOf(to));
     if (capture) {
-        if (kind == 5) text += boardString[from][0];
+        if (kind == PAWN) text += boardString[from][0];
         text += "x";
     }
     text += boardString[to];
-    if (kind == 5 && (to < 8 || to / 8 == 7)) text += moveType == 1 ? "N" : moveType == 6 ? "R" : moveType == 7 ? "B" : "Q";
+    if (kind == PAWN && (to < 8 || rankOf(to) == 7)) text += promotionChar(moveType);
     return text;
 }
 
 uint64_t HistoryWriter::getPieces(const std::string& text, bool black) const {
     if (text.empty()) throw NotationError("empty move text");
     switch (text[0]) {
-    case 'R': return piecesOfKind(0, black);
-    case 'N': return piecesOfKind(1, black);
-    case 'B': return piecesOfKind(2, black);
-    case 'Q': return piecesOfKind(3, black);
-    case 'K': return piecesOfKind(4, black);
-    default: return piecesOfKind(5, black);
+    case 'R': return piecesOfKind(ROOK, black);
+    case 'N': return piecesOfKind(KNIGHT, black);
+    case 'B': return piecesOfKind(BISHOP, black);
+    case 'Q': return piecesOfKind(QUEEN, black);
+    case 'K': return piecesOfKind(KING, black);
+    default: return piecesOfKind(PAWN, black);
     }
 }
 
@@ -277,14 +286,14 @@ void HistoryWriter::processMove(const std::string& input) {
     auto refuse = [&input](const std::string& why) { return NotationError("cannot play move " + input + ": " + why); };
     std::string text = removeChar(removeChar(input, "+"), "=");
     if (text.empty()) throw refuse("empty move text");
-    bool white = Board::turn == -1;
+    bool white = Board::turn == WHITE;
 
     // Castling: O-O-O has its last O beyond index 3.
     int from = -1, dest = -1, promotion = -1;
     if (text[0] == 'O') {
         from = white ? 4 : 60;
         dest = text.rfind('O') > 3 ? from - 2 : from + 2;
-        if (Board::piece_in_square[from] != (white ? 4 : 10)) throw refuse("the king is not on its home square");
+        if (Board::piece_in_square[from] != (white ? W_KING : B_KING)) throw refuse("the king is not on its home square");
     } else {
         Bitboard candidates = getPieces(text, !white);
         promotion = promotionLetter(text);
@@ -298,7 +307,7 @@ void HistoryWriter::processMove(const std::string& input) {
         bool push = text[0] > 96 && Board::piece_in_square[dest] == -1 && text.find('x') == std::string::npos;
         if (push) {
             // The nearest own pawn behind the destination on its file.
-            Bitboard behind = white ? bit(dest) - 1 : ~((bit(dest) << 1) - 1);
+            Bitboard behind = white ? squareBit(dest) - 1 : ~((squareBit(dest) << 1) - 1);
             candidates &= Global::fileMasks[dest % 8] & behind;
             if (candidates == 0) throw refuse("no pawn can move there");
             from = white ? highestSquare(candidates) : lowestSquare(candidates);

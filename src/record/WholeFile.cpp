@@ -6,8 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "record/HistoryWriter.h"
-
 namespace {
 
 // All of the text to the file descriptor.

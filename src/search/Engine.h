@@ -1,11 +1,15 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "board/Board.h"
 #include "board/Global.h"
+#include "board/Legality.h"
+#include "board/MoveList.h"
 #include "board/PerThread.h"
 #include "hash/TransTable.h"
 #include "search/Score.h"
@@ -16,17 +20,12 @@
 
 class Board;
 
-// The search: process-wide tables and counters, the move generators and
-// move ordering, and the search object.
+// The search: process-wide tables and counters, the ordered move lists (the generators
+// themselves are the board's, MoveGenerator.h) and move ordering, and the search object.
 class Engine : public SearchThreadState {
 public:
-    // Room in every move list a generator writes (full lists and capture lists alike).
-    // No position needs more: a side with n pieces has at most 27n moves, and at most
-    // 16 of its pieces can reach any one of the 64 - n squares it does not occupy
-    // (8 knight squares and the first piece on each of 8 rays), plus 3 extra moves for
-    // each of at most 22 promoting pawn moves. min(27n, 16(64 - n) + 66) <= 675.
-    // The rest leaves the search room for its killers at the top of a list.
-    static constexpr int MOVE_LIST_SIZE = 768;
+    // Room in every move list a generator writes (see MoveList.h).
+    static constexpr int MOVE_LIST_SIZE = MoveGenerator::MOVE_LIST_SIZE;
     static constexpr int MAX_PLY = 100;                        // killer table plies
     static constexpr int TRIED = -200000;                      // marks a move already searched at a node
     static constexpr int LOWEST_THRESHOLD = -2147483647 - 1;   // getCaptures keeps every capture
@@ -34,7 +33,6 @@ public:
     explicit Engine(Board* board);
 
     static Board* Tolvik;
-    static int index32[32];
     static std::unique_ptr<TransTable> HashTable;
 
     // ---- move ordering (its per-thread tables: SearchThreadState) ----
@@ -55,18 +53,26 @@ public:
     static int getCheckEscapes(int side, int* moves);
     // The stored moves of the current position in slot index of the transposition table.
     static int getHashMoves(int index, int* moves);
-    static bool inCheck(int side);
-    // The number of legal moves side has in the current position, counted without making them.
-    static int64_t legalMoveCount(int side);
-    static int getPos(Bitboard bit);
-    static int getPos(int bit);
-    // The move (compared by its low 23 bits) is legal for the side to move.
-    static bool isLegal(int move);
+    // The board's legality queries (Legality.h), under the names the search calls them by.
+    static bool inCheck(int side) { return Legality::inCheck(side); }
+    static int64_t legalMoveCount(int side) { return Legality::legalMoveCount(side); }
+    static bool isLegal(int move) { return Legality::isLegal(move); }
+    static int getPos(Bitboard bit) { return Board::getPos(bit); }
+    static int getPos(int bit) { return std::countr_zero(static_cast<uint32_t>(bit)); }
     // The full pseudo-legal list of a node: evasions in check, else captures then quiet moves.
     static int getNodeMoves(int side, bool check, int* moves);
 
+    // ---- table owners ----
     // Replaces the transposition table with an empty one of Global::HASHSIZE slots.
     static void resetHash();
+    // Transposition slots per megabyte, for the Hash option and the window's menu.
+    static constexpr int HASH_SLOTS_PER_MEGABYTE = 32768;
+    // Makes the table anew at megabytes (Global::HASHSIZE follows). When that fails the old size
+    // stays, its table emptied all the same, and the failure is passed on.
+    static void setHashMegabytes(int megabytes);
+    // Empties what a new game starts without: the transposition table and this thread's pawn and
+    // evaluation caches. The board's newGame calls it.
+    static void clearTables();
 
     // ---- the search ----
     static constexpr int MATE = Score::MATE;    // a side mated at ply p scores p - MATE

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "board/Board.h"
-#include "eval/Evaluation2.h"
+#include "eval/EvalThreadState.h"
 #include "search/Engine.h"
-#include "search/RepetitionTable.h"
+#include "search/SearchThreadState.h"
 
 namespace {
 
@@ -39,8 +39,7 @@ struct Pool {
     uint64_t generation = 0;
     Job job = Job::NONE;
     size_t busy = 0;  // helpers still on the current job
-    Board::Snapshot root{};
-    RepetitionTable repetitions;
+    Board::Game root;
     std::optional<Engine> searcher;  // the searching thread's engine, copied for its fields
     int depth = 0;
 
@@ -81,12 +80,11 @@ void helperSearch(Pool& p, int id) {
     std::optional<Engine> engine;
     {
         std::lock_guard<std::mutex> l(p.lock);
-        root = p.root;
-        Board::copyRepetitions(p.repetitions);
+        Board::enterGame(p.root);
+        root = p.root.position;
         engine.emplace(*p.searcher);
         depth = p.depth;
     }
-    Board::restore(root);
     try {
         engine->helperSearch(depth, id);
         if constexpr (Board::CONSISTENCY_CHECKS) {
@@ -104,9 +102,7 @@ void helperSearch(Pool& p, int id) {
 
 void helperLoop(Helper* h, int id) {
     self = h;
-    Engine::threadId = id;
-    Evaluation2::useTables(Global::PawnHASHSIZE / HELPER_CACHE_DIVISOR, Global::EvalHASHSIZE / HELPER_CACHE_DIVISOR);
-    Board::enterThread();
+    SearchThreads::enterThread(id);
     Pool& p = pool();
     while (true) {
         Job job;
@@ -151,6 +147,12 @@ void SearchThreads::resize(int threads) {
     }
 }
 
+void SearchThreads::enterThread(int id) {
+    SearchThreadState::enterThread(id);
+    EvalThreadState::enterThread(Global::PawnHASHSIZE / HELPER_CACHE_DIVISOR, Global::EvalHASHSIZE / HELPER_CACHE_DIVISOR);
+    Board::enterThread();
+}
+
 int SearchThreads::count() { return static_cast<int>(pool().helpers.size()) + 1; }
 
 void SearchThreads::start(const Engine& searcher, int depth) {
@@ -158,8 +160,7 @@ void SearchThreads::start(const Engine& searcher, int depth) {
     if (p.helpers.empty()) return;
     {
         std::lock_guard<std::mutex> l(p.lock);
-        p.root = Board::snapshot();
-        p.repetitions = *Board::repTable;
+        Board::copyGame(p.root);
         p.searcher.emplace(searcher);
         p.depth = depth;
         for (auto& h : p.helpers) h->nodes = h->prune = 0;

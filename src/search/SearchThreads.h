@@ -17,6 +17,9 @@ public:
     // Only while no search runs.
     static void resize(int threads);
     static int count();
+    // Readies the calling thread to search as helper id, one layer after the other: the search's
+    // per-thread state, the evaluation's (caches of its own) and the board's.
+    static void enterThread(int id);
 
     // Sets every helper searching the position of the calling thread to depth plies, with a copy
     // of the searcher's engine (its search age). Nothing happens with one thread.

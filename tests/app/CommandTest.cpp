@@ -9,7 +9,7 @@
 #include "board/Board.h"
 #include "record/HistoryWriter.h"
 #include "search/Engine.h"
-#include "search/RepetitionTable.h"
+#include "board/RepetitionTable.h"
 #include "support/TestBoard.h"
 
 namespace {

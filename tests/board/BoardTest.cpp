@@ -2,7 +2,7 @@
 
 #include "board/Board.h"
 #include "board/MoveFunctions.h"
-#include "search/RepetitionTable.h"
+#include "board/RepetitionTable.h"
 #include "support/Oracle.h"
 #include "support/TestBoard.h"
 

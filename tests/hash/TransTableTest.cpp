@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "hash/TransTable.h"
-#include "search/RepetitionTable.h"
+#include "board/RepetitionTable.h"
 
 namespace {
 

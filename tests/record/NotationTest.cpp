@@ -12,7 +12,7 @@ const char* const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 
 
 HistoryWriter& writer() {
     testBoard();
-    return *Board::writer;
+    return HistoryWriter::current();
 }
 
 // The game begins at the FEN (or the initial position when it is empty) with an empty record.

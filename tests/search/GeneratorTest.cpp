@@ -6,6 +6,7 @@
 
 #include "board/Board.h"
 #include "board/MoveFunctions.h"
+#include "board/MoveGenerator.h"
 #include "search/Engine.h"
 #include "support/Oracle.h"
 #include "support/TestEngine.h"
@@ -246,6 +247,46 @@ TEST(Generators, HashMoves) {
     EXPECT_THROW(Engine::getHashMoves(-1, moves), std::out_of_range);
     EXPECT_THROW(Engine::getHashMoves(Global::HASHSIZE, moves), std::out_of_range);
     Engine::resetHash();
+}
+
+}  // namespace
+
+namespace {
+
+// The search's ordered lists hold exactly the board generator's moves, scores aside: ordering
+// only sorts them (at the lowest threshold no capture is dropped).
+TEST(Generators, OrderedListsHoldTheBoardsMoves) {
+    testEngine();
+    const char* const fens[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+        "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+        "8/1K6/8/1Pp5/4b3/8/8/7k w - c6 0 1",
+        "4k3/8/8/8/4r3/2N3b1/8/r3K3 w - - 0 1",
+        "r6K/1PP5/8/8/8/8/8/k7 w - - 0 1",
+    };
+    auto identities = [](const int* moves, int n) {
+        std::vector<int> v;
+        for (int i = 0; i < n; i++) v.push_back(moves[i] & MF::MOVE_MASK);
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    for (const char* fen : fens) {
+        Board::acceptFen(fen);
+        // The side to move, then the other side from the same placement when that is a position.
+        for (int turn = 0; turn < 2; turn++) {
+            int side = Board::turn;
+            if (Engine::inCheck(-side)) break;
+            bool check = Engine::inCheck(side);
+            int ordered[Engine::MOVE_LIST_SIZE], plain[Engine::MOVE_LIST_SIZE];
+            int n = Engine::getNodeMoves(side, check, ordered);
+            MoveGenerator::ListSink out(plain, 0);
+            MoveGenerator::allMoves(MoveGenerator::SideView(side), check, out);
+            EXPECT_EQ(identities(ordered, n), identities(plain, out.n)) << fen << " side " << side;
+            Board::switchTurn();
+        }
+    }
+    testBoard().newGame();
 }
 
 }  // namespace

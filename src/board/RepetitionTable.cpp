@@ -1,4 +1,4 @@
-#include "search/RepetitionTable.h"
+#include "board/RepetitionTable.h"
 
 #include "board/Global.h"
 

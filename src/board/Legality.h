@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+// Whether moves of the current position are legal, without making them: checks, pins, the
+// legal moves counted, one move tested.
+class Legality {
+public:
+    // side's king is attacked.
+    static bool inCheck(int side);
+    // The move (compared by its low 23 bits) is legal for the side to move.
+    static bool isLegal(int move);
+    // The number of legal moves side has in the current position, counted without making them.
+    static int64_t legalMoveCount(int side);
+    // True when side's piece on from is pinned to its king and to lies off the pin line.
+    static bool isPinned(int side, int to, int from);
+};

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "board/Board.h"
+#include "board/Legality.h"
+#include "board/MoveFunctions.h"
+#include "board/MoveGenerator.h"
+#include "support/TestBoard.h"
+
+namespace {
+
+namespace MG = MoveGenerator;
+
+const char* const kPositions[] = {
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+    "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+    "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+    "8/8/8/KPp4r/8/8/8/6k1 w - c6 0 1",
+    "8/4b3/8/2pP4/1K6/8/8/7k w - c6 0 1",
+    "8/1K6/8/1Pp5/4b3/8/8/7k w - c6 0 1",
+    "r3k2r/8/8/8/4b3/8/6r1/R3K2R w KQkq - 0 1",
+    "r6K/1PP5/8/8/8/8/8/k7 w - - 0 1",
+    "4k3/8/8/8/4r3/2N3b1/8/r3K3 w - - 0 1",
+};
+
+// The pseudo-legal list of the side to move, as the board's generators give it.
+std::vector<int> generated(bool check) {
+    int moves[MG::MOVE_LIST_SIZE];
+    MG::ListSink out(moves, 0);
+    MG::allMoves(MG::SideView(Board::turn), check, out);
+    return std::vector<int>(moves, moves + out.n);
+}
+
+bool leavesKingSafe(int move) {
+    int side = Board::turn;
+    testBoard().makeMove(move, false, false);
+    bool safe = !Legality::inCheck(side);
+    testBoard().unMake(move, false, false);
+    return safe;
+}
+
+// Along random games from each position: the check test agrees with the attack query, the
+// counted legal moves and isLegal with making every generated move, evasions are all legal,
+// and a move the list does not hold (a knight's jump from an empty square) is never legal.
+TEST(Legality, AgreesWithMakingTheMoves) {
+    testBoard();
+    std::mt19937 random(19);
+    int positions = 0;
+    for (const char* fen : kPositions) {
+        Board::acceptFen(fen);
+        Board::Snapshot start = Board::snapshot();
+        std::vector<int> line;
+        for (int ply = 0; ply < 40; ply++, positions++) {
+            int side = Board::turn;
+            int king = Board::getPos(side == WHITE ? Board::whiteking : Board::blackking);
+            bool check = side == WHITE ? Board::isWhiteAttacked(king) : Board::isBlackAttacked(king);
+            ASSERT_EQ(Legality::inCheck(side), check) << fen << " ply " << ply;
+
+            std::vector<int> legal;
+            for (int m : generated(check)) {
+                bool safe = leavesKingSafe(m);
+                if (check) {
+                    EXPECT_TRUE(safe) << "an evasion that leaves the king attacked, " << fen;
+                }
+                EXPECT_EQ(Legality::isLegal(m), safe) << fen << " ply " << ply << " move " << m;
+                if (safe) legal.push_back(m);
+            }
+            ASSERT_EQ(Legality::legalMoveCount(side), static_cast<int64_t>(legal.size())) << fen << " ply " << ply;
+            for (int sq = 0; sq < 64; sq++) {
+                if (Board::piece_in_square[sq] != NO_PIECE) continue;
+                EXPECT_FALSE(Legality::isLegal(MoveFunctions::makeMove((sq + 17) % 64, sq, W_KNIGHT, -1, 0, 0)));
+            }
+            if (legal.empty()) break;
+            int move = legal[random() % legal.size()];
+            testBoard().makeMove(move, false, false);
+            line.push_back(move);
+        }
+        while (!line.empty()) {
+            testBoard().unMake(line.back(), false, false);
+            line.pop_back();
+        }
+        EXPECT_TRUE(Board::snapshot() == start) << fen;
+    }
+    EXPECT_GT(positions, 300);
+}
+
+}  // namespace

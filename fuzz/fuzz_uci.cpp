@@ -4,7 +4,8 @@
 // other line waits until it has answered.
 // Searches and tree counts are kept small so every input finishes quickly: a "go" line is
 // parsed as sent but searched as "go depth 2" ("go ponder depth 2" when pondering; "go infinite"
-// and a bare "go" as sent, ended by the next "stop" or the end of the input), and these are
+// and a bare "go" as sent, ended by the next "stop" or the end of the input; a "mate" and a
+// "searchmoves" list are kept), and these are
 // passed over: perft and divide deeper than 3, Hash sizes above 8, MultiPV above MULTI_PV_MAX,
 // Threads above THREADS_MAX, more than MAX_RESIZES thread changes and more than MAX_CLEARS
 // Clear Hash lines per input. A refused line (one "info string" reply) must leave the position,
@@ -50,14 +51,15 @@ struct State {
     Board::Snapshot position;
     std::vector<std::string> record;
     std::vector<int> repetitions;
-    int hashSize, threads, multiPv, moveOverhead;
-    bool ponder, analyseMode, selective;
+    int hashSize, threads, multiPv, moveOverhead, elo;
+    bool ponder, analyseMode, selective, limitStrength;
     bool operator==(const State&) const = default;
 };
 State state() {
-    return {Board::snapshot(),       HistoryWriter::history,     Board::repTable->table, Global::HASHSIZE,
-            SearchThreads::count(),  SearchOptions::multiPv,     SearchOptions::moveOverhead,
-            SearchOptions::ponder,   SearchOptions::analyseMode, Engine::selective};
+    return {Board::snapshot(),      HistoryWriter::history,     Board::repTable->table,
+            Global::HASHSIZE,       SearchThreads::count(),     SearchOptions::multiPv,
+            SearchOptions::moveOverhead, SearchOptions::elo,   SearchOptions::ponder,
+            SearchOptions::analyseMode, Engine::selective,     SearchOptions::limitStrength};
 }
 
 // Every option as a fresh process has it.
@@ -67,6 +69,8 @@ void defaultOptions() {
     SearchOptions::moveOverhead = SearchOptions::MOVE_OVERHEAD_DEFAULT;
     SearchOptions::ponder = false;
     Engine::selective = false;
+    SearchOptions::limitStrength = false;
+    SearchOptions::elo = SearchOptions::ELO_DEFAULT;
     if (SearchThreads::count() != 1) SearchThreads::resize(1);
 }
 
@@ -104,9 +108,15 @@ std::string searchedGo(const std::string& line) {
         ponder |= w == "ponder";
         infinite |= w == "infinite";
     }
-    if (ponder) return "go ponder depth 2";
     if (infinite) return line;
-    return "go depth 2";
+    // What the search looks for stays: a mate, and the root moves it may play.
+    std::string kept;
+    auto searchmoves = std::find(words.begin(), words.end(), "searchmoves");
+    for (auto w = words.begin(); w != words.end(); ++w) {
+        if (*w == "mate" && w + 1 != words.end()) kept += " mate " + *(w + 1);
+    }
+    if (searchmoves != words.end()) kept += " " + Words::join(words, static_cast<size_t>(searchmoves - words.begin()));
+    return (ponder ? "go ponder depth 2" : "go depth 2") + kept;
 }
 
 // The option a setoption line names, if any, and the value it asks for.

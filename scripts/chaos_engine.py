@@ -7,8 +7,11 @@ or tester may send at awkward moments:
   milliseconds, so they stay off the game clock as a GUI keeps them), and "Ponder" on for
   most games;
 - between moves, right after a bestmove (while the opponent thinks): now and then an
-  "isready", a change of Threads (1 to 8), MultiPV (1 to 4), UCI_AnalyseMode or
-  Selective Search, a "Clear Hash", and later the option back at the GUI's value;
+  "isready", a change of Threads (1 to 8), MultiPV (1 to 4), UCI_AnalyseMode,
+  Selective Search, UCI_LimitStrength or UCI_Elo, a "Clear Hash", and later the option back at
+  the GUI's value; "d" or "eval" as a person types them; a short search of the proxy's own,
+  its bestmove dropped: "go" again with no new position, "go mate", or "searchmoves" with the
+  move just played and a move that is not legal;
 - pondering as a GUI does it: after "bestmove X ponder Y" the position with X and Y played
   and "go ponder" with the clock as it stands; when the GUI's next position is the one
   after Y, its "go" becomes a "ponderhit" and the pondering search's bestmove answers it;
@@ -56,9 +59,20 @@ OPTIONS = {
     "MultiPV": ([str(n) for n in range(1, 5)], "1"),
     "UCI_AnalyseMode": (["true", "false"], "false"),
     "Selective Search": (["true", "false"], "false"),
+    "UCI_LimitStrength": (["true", "false"], "false"),
+    "UCI_Elo": (["1000", "1500", "2000", "2400"], "1500"),
 }
 KIND = {"Threads": "threads", "MultiPV": "multipv", "UCI_AnalyseMode": "analyse-mode",
-        "Selective Search": "selective"}
+        "Selective Search": "selective", "UCI_LimitStrength": "limit-strength", "UCI_Elo": "elo"}
+# The proxy's own short searches between moves, on the position just searched; each takes the
+# move just played (legal there) as a template argument.
+EXTRA_SEARCHES = {
+    "repeat-go": "go depth 2",
+    "go-mate": "go mate 2 depth 3",
+    "searchmoves": "go depth 3 searchmoves a1a1 {move}",
+}
+EXTRA_RATE = 0.05    # chance per move of one of them
+CONSOLE_RATE = 0.03  # chance per move of "d" or "eval"
 RESTORE_RATE = 0.3  # chance per move of setting a varied option back to the GUI's value
 # Lines the engine needs milliseconds for (tables cleared or reallocated, threads made). The
 # GUI's clock runs on while the engine carries them out, so they are slipped in only while the
@@ -255,15 +269,27 @@ class Proxy:
             lines.append(self.vary(rng))
         if rng.random() < 0.05:
             lines.append(("isready-idle", "isready", None))
+        if rng.random() < CONSOLE_RATE:
+            lines.append(("console", rng.choice(["d", "eval"]), None))
+        if rng.random() < EXTRA_RATE:
+            kind = rng.choice(sorted(EXTRA_SEARCHES))
+            lines.append((kind, EXTRA_SEARCHES[kind], None))
         ponder = rng.random() < self.rates["ponder"]
         return draws, lines, ponder
 
     def after_move(self, s, words):
         draws, lines, ponder = s.after
         self.restore(draws)
+        extra = False
         for kind, text, option in lines:
-            self.to_engine(text, kind, option)
-        if not (ponder and self.ponder_on and len(words) >= 4 and words[2] == "ponder"):
+            if kind in EXTRA_SEARCHES and len(words) >= 2:
+                # The engine holds the position just searched: its move is the GUI's to play.
+                self.pending.append(Search(forward=False))
+                self.to_engine(text.format(move=words[1]), kind)
+                extra = True
+            elif kind not in EXTRA_SEARCHES:
+                self.to_engine(text, kind, option)
+        if extra or not (ponder and self.ponder_on and len(words) >= 4 and words[2] == "ponder"):
             return
         move, reply = words[1], words[3]
         position = s.position + ([] if "moves" in s.position else ["moves"]) + [move, reply]

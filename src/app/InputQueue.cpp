@@ -35,8 +35,9 @@ Engine::SearchInput InputQueue::take(const std::string& line) {
         quit = true;
         return Engine::SearchInput::Stop;
     }
-    // A GUI waiting for "readyok" must not wait for the search.
-    if (Words::isOnly(words, "isready")) say(out, "readyok");
+    // A GUI waiting for "readyok" must not wait for the search, but "readyok" says that every
+    // line before it was carried out: behind lines that wait, it waits its turn.
+    if (Words::isOnly(words, "isready") && held.empty()) say(out, "readyok");
     else held.push_back(line);
     return Engine::SearchInput::None;
 }

@@ -10,7 +10,7 @@ class LineReader;
 
 // The command loop's input. Between commands it hands out lines in the order they came; while
 // a search or a count runs, the search polls it: "stop", "ponderhit" and "quit" reach the
-// search, "isready" is answered at once, and every other line waits its turn.
+// search, "isready" is answered at once unless lines wait before it, and every other line waits its turn.
 class InputQueue {
 public:
     InputQueue(LineReader& reader, std::ostream& out);

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "app/ConsoleCommands.h"
 #include "app/InputQueue.h"
 #include "app/LineReader.h"
 #include "app/Options.h"
@@ -144,6 +145,9 @@ void Main::dispatch(const std::vector<std::string>& words, const std::string& li
     else if (command == "position") position(line);
     else if (command == "setoption") setoption(line, out);
     else if (command == "go") go(line, out);
+    else if (Words::isOnly(words, "d")) ConsoleCommands::showBoard(out);
+    else if (Words::isOnly(words, "eval")) ConsoleCommands::showEval(out);
+    else if (Words::isOnly(words, "help")) ConsoleCommands::showHelp(out);
     else if (Words::isOnly(words, "ucinewgame")) {
         Tolvik->newGame();
         SearchThreads::clearHelperTables();
@@ -228,9 +232,9 @@ Main::GoLimits Main::goLimits(const std::string& line, int turn, std::string& co
     words >> word;  // "go"
 
     // Words and values in any order; a value that is no number is named and the search runs at once.
-    int depth = 0, movetime = 0, wtime = 0, btime = 0, winc = 0, binc = 0, nodes = 0;
+    int depth = 0, movetime = 0, wtime = 0, btime = 0, winc = 0, binc = 0, nodes = 0, movesToGo = 0, mate = 0;
     bool hasDepth = false, hasMovetime = false, hasInfinite = false, hasWtime = false, hasBtime = false;
-    bool hasNodes = false;
+    bool hasNodes = false, hasMate = false;
     auto value = [&](const std::string& key, int& into) {
         std::string text;
         if (!(words >> text)) {
@@ -245,7 +249,6 @@ Main::GoLimits Main::goLimits(const std::string& line, int turn, std::string& co
             return false;
         }
     };
-    int ignored;
     while (words >> word) {
         if (word == "depth") hasDepth = value(word, depth);
         else if (word == "movetime") hasMovetime = value(word, movetime);
@@ -254,11 +257,14 @@ Main::GoLimits Main::goLimits(const std::string& line, int turn, std::string& co
         else if (word == "winc") value(word, winc);
         else if (word == "binc") value(word, binc);
         else if (word == "nodes") hasNodes = value(word, nodes);
-        else if (word == "movestogo" || word == "mate") value(word, ignored);
+        else if (word == "movestogo") value(word, movesToGo);
+        else if (word == "mate") hasMate = value(word, mate) && mate > 0;
         else if (word == "infinite") hasInfinite = true;
         else if (word == "ponder") limits.ponder = true;
-        // "searchmoves" and its moves, and anything unknown are passed over.
+        // "searchmoves" and its moves (read by rootMoves), and anything unknown are passed over.
     }
+    if (hasMate) limits.mate = mate;
+    limits.movesToGo = std::max(movesToGo, 0);
 
     if (!complaint.empty()) {
         limits.time = 0;  // the smallest budget: the first legal move, at once
@@ -274,14 +280,16 @@ Main::GoLimits Main::goLimits(const std::string& line, int turn, std::string& co
         int left = turn == BLACK ? (hasBtime ? btime : 0) : (hasWtime ? wtime : 0);
         int inc = turn == BLACK ? binc : winc;
         if (Engine::selective) {
-            limits.time = Engine::hardBudget(left, inc);
-            limits.soft = Engine::softBudget(left, inc);
+            limits.time = Engine::hardBudget(left, inc, limits.movesToGo);
+            limits.soft = Engine::softBudget(left, inc, limits.movesToGo);
         } else {
-            limits.time = Engine::clockBudget(left, inc);
+            limits.time = Engine::clockBudget(left, inc, limits.movesToGo);
         }
     } else if (hasNodes) {
         limits.time = Score::UNLIMITED_TIME;
         limits.nodes = std::max(nodes, 1);
+    } else if (hasMate) {
+        limits.time = Score::UNLIMITED_TIME;  // until the mate is proven, the depth runs out, or "stop"
     } else {
         limits.infinite = true;  // a bare "go" searches until "stop"
         limits.time = INFINITE_PACE_TIME;
@@ -298,6 +306,33 @@ void Main::go(const std::string& line, std::ostream& out) {
     std::string complaint;
     GoLimits limits = goLimits(line, Board::turn, complaint);
     if (!complaint.empty()) say(out, "info string " + oneLine(complaint));
+    limits.searchMoves = rootMoves(line, out);
     UciListener listener(out, Engine::input);
+    int before = Board::getCount();
     theSearch->search(limits, listener);
+    // The move is the GUI's to play: a "go" with no new position searches the same one again.
+    if (Board::getCount() > before) Tolvik->unMake(Board::boardMoves[Board::getCount() - 1], true, true);
+}
+
+std::vector<int> Main::rootMoves(const std::string& line, std::ostream& out) {
+    std::vector<std::string> words = Words::split(line);
+    auto at = std::find(words.begin(), words.end(), "searchmoves");
+    if (at == words.end()) return {};
+    static const char* const KEYWORDS[] = {"depth", "movetime", "wtime", "btime", "winc", "binc",
+                                           "nodes", "movestogo", "mate", "infinite", "ponder"};
+    std::vector<int> moves;
+    bool listed = false;
+    for (++at; at != words.end() && std::find(std::begin(KEYWORDS), std::end(KEYWORDS), *at) == std::end(KEYWORDS); ++at) {
+        listed = true;
+        int move = 0;
+        try {
+            move = HistoryWriter::coordinateToMove(*at);
+        } catch (const std::exception&) {
+            move = 0;
+        }
+        if (move != 0 && Engine::isLegal(move)) moves.push_back(move);
+        else say(out, "info string searchmoves: " + oneLine(*at) + " is not a legal move here; left out");
+    }
+    if (listed && moves.empty()) say(out, "info string searchmoves: no legal move listed; every move is searched");
+    return moves;
 }

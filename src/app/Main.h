@@ -50,6 +50,9 @@ public:
     using GoLimits = SearchLimits;
     // The limits of a "go" line with turn to move; complaint names a value that is no number.
     static GoLimits goLimits(const std::string& line, int turn, std::string& complaint);
+    // The legal moves after "searchmoves" (up to the next word of the go line); each other one is
+    // named in an info string. Empty: every root move is searched.
+    static std::vector<int> rootMoves(const std::string& line, std::ostream& out);
     // The Hash size a setoption line asks for, kept within the advertised bounds.
     static int hashOption(const std::string& line);
 

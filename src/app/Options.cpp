@@ -38,6 +38,9 @@ const std::vector<Options::Option> OPTIONS = {
     {"Move Overhead", Options::SPIN, SearchOptions::MOVE_OVERHEAD_DEFAULT, 0, 5000,
      [](int v, std::ostream&) { SearchOptions::moveOverhead = v; }},
     {"Selective Search", Options::CHECK, 0, 0, 1, [](int v, std::ostream&) { Engine::selective = v != 0; }},
+    {"UCI_LimitStrength", Options::CHECK, 0, 0, 1, [](int v, std::ostream&) { SearchOptions::limitStrength = v != 0; }},
+    {"UCI_Elo", Options::SPIN, SearchOptions::ELO_DEFAULT, SearchOptions::ELO_MIN, SearchOptions::ELO_MAX,
+     [](int v, std::ostream&) { SearchOptions::elo = v; }},
 };
 
 std::string announcement(const Options::Option& o) {
@@ -76,7 +79,7 @@ void Options::announce(std::ostream& out) {
     for (const Option& o : OPTIONS) say(out, announcement(o));
 }
 
-const Options::Option* Options::find(const std::string& line, std::string& value) {
+const Options::Option* Options::find(const std::string& line, std::string& value, std::string* written) {
     std::vector<std::string> words = Words::split(line);
     auto isWord = [](const char* word) {
         return [word](const std::string& w) { return Words::sameIgnoringCase(w, word); };
@@ -87,16 +90,17 @@ const Options::Option* Options::find(const std::string& line, std::string& value
     std::string name = Words::join(words, static_cast<size_t>(nameAt - words.begin()) + 1,
                                    static_cast<size_t>(valueAt - words.begin()));
     value = valueAt == words.end() ? "" : Words::join(words, static_cast<size_t>(valueAt - words.begin()) + 1);
+    if (written != nullptr) *written = name;
     for (const Option& o : OPTIONS)
         if (Words::sameIgnoringCase(name, o.name)) return &o;
     return nullptr;
 }
 
 void Options::set(const std::string& line, std::ostream& out) {
-    std::string value;
-    const Option* option = find(line, value);
+    std::string value, name;
+    const Option* option = find(line, value, &name);
     if (option == nullptr) {
-        say(out, "info string option not recognized");
+        say(out, "info string unknown option: " + name);
         return;
     }
     option->apply(valueOf(*option, value), out);

@@ -24,7 +24,8 @@ public:
     // A whole setoption line.
     static void set(const std::string& line, std::ostream& out);
     // The row and value text a setoption line names (nullptr for no row); value is empty without one.
-    static const Option* find(const std::string& line, std::string& value);
+    // name, when given, receives the name as the line writes it.
+    static const Option* find(const std::string& line, std::string& value, std::string* name = nullptr);
     // The value text as the row's type reads it: true or false for a check, a number taken into
     // min..max for a spin.
     static int valueOf(const Option& option, const std::string& text);

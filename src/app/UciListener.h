@@ -6,7 +6,8 @@
 // the loop's input, which a running search polls.
 class UciListener : public StreamListener {
 public:
-    UciListener(std::ostream& out, SearchInput (*source)(bool wait)) : StreamListener(out), source(source) {}
+    // Every line complete: GUIs drop a line without its time.
+    UciListener(std::ostream& out, SearchInput (*source)(bool wait)) : StreamListener(out, true), source(source) {}
 
     void bestMove(int move, int ponder) override;
     SearchInput input(bool wait) override;

@@ -200,6 +200,7 @@ bool NodeSearch::skipped(int move, MovePicker::Stage stage, bool push) {
 bool NodeSearch::tryMove(int move, MovePicker::Stage stage) {
     int reps = Engine::Tolvik->makeMove(move, false, true);
     prefetchPosition();
+    Engine::variation.clear(Engine::thisDepth + 1);
     // Stored moves are tested in check too: a key collision must not leave the king en prise.
     if ((!check || stage == MovePicker::HASH_MOVES) && Engine::inCheck(side)) {
         Engine::Tolvik->unMake(move, false, true);
@@ -257,6 +258,7 @@ bool NodeSearch::takeScore(int move, int score, bool quiet) {
     if (score > alpha) {
         alpha = score;
         bound = EXACT;
+        Engine::variation.update(Engine::thisDepth, move);
     }
     if (score < beta) {
         best = score;

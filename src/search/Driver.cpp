@@ -17,6 +17,7 @@
 #include "search/SearchOptions.h"
 #include "search/SearchThreads.h"
 #include "search/StreamListener.h"
+#include "search/Strength.h"
 
 bool Engine::infinite = false;
 alignas(64) std::atomic<bool> Engine::stop{false};
@@ -32,6 +33,7 @@ void (*Engine::progressHook)(int, int, int64_t, int, int64_t) = nullptr;
 TOLVIK_PER_THREAD int Engine::threadId = 0;
 Engine::SearchInput (*Engine::input)(bool) = nullptr;
 TOLVIK_PER_THREAD int Engine::selDepth = 0;
+TOLVIK_PER_THREAD Variation Engine::variation{};
 
 namespace {
 
@@ -40,6 +42,7 @@ constexpr int BEST_ORDER = 200;                    // a best root move ranks 200
 constexpr int HISTORY_AGEING = 10;
 constexpr int WIPE_AGE = 7;
 constexpr int KILLER_PLIES_CLEARED = 15;
+constexpr int CLOCK_SHARE = 40;           // the plain clock spends a fortieth of what is left, and the increment
 constexpr int FIRST_POLL_NODES = 1000;
 constexpr int MAX_POLL_NODES = 25000;
 constexpr int MIN_POLL_NODES = 64;        // a poll costs a system call: not at every node near the deadline
@@ -90,25 +93,32 @@ int64_t clockCap(int left) {
     return std::max<int64_t>(std::min<int64_t>(left - SearchOptions::moveOverhead, int64_t(left) * 3 / 4), left / 4);
 }
 
+// The moves the clock is shared over: share without movestogo, and no more than the moves to go
+// (the last of them keeps a move's share in hand: the control comes after it).
+int movesShared(int share, int movesToGo, int spare) { return movesToGo > 0 ? std::min(share, movesToGo + spare) : share; }
+
 // The selective clock's plan for a move: a share of the clock and most of the increment.
-int64_t softPlan(int left, int inc) { return left / SOFT_SHARE + int64_t(std::max(inc, 0)) * SOFT_INC_PERCENT / 100; }
+int64_t softPlan(int left, int inc, int movesToGo) {
+    return left / movesShared(SOFT_SHARE, movesToGo, 1) + int64_t(std::max(inc, 0)) * SOFT_INC_PERCENT / 100;
+}
 
 }  // namespace
 
-int Engine::clockBudget(int left, int inc) {
+int Engine::clockBudget(int left, int inc, int movesToGo) {
     if (left <= 0) return 0;
-    int64_t planned = left / 40 + std::max(inc, 0);
+    int64_t planned = left / movesShared(CLOCK_SHARE, movesToGo, 0) + std::max(inc, 0);
     return static_cast<int>(std::min(planned, clockCap(left)));
 }
 
-int Engine::softBudget(int left, int inc) {
+int Engine::softBudget(int left, int inc, int movesToGo) {
     if (left <= 0) return 0;
-    return static_cast<int>(std::min<int64_t>(softPlan(left, inc), hardBudget(left, inc)));
+    return static_cast<int>(std::min<int64_t>(softPlan(left, inc, movesToGo), hardBudget(left, inc, movesToGo)));
 }
 
-int Engine::hardBudget(int left, int inc) {
+int Engine::hardBudget(int left, int inc, int movesToGo) {
     if (left <= 0) return 0;
-    return static_cast<int>(std::min({softPlan(left, inc) * HARD_FACTOR, int64_t(left / HARD_SHARE), clockCap(left)}));
+    return static_cast<int>(
+        std::min({softPlan(left, inc, movesToGo) * HARD_FACTOR, int64_t(left / HARD_SHARE), clockCap(left)}));
 }
 
 bool Engine::timeLeft() {
@@ -124,9 +134,9 @@ bool Engine::timeLeft() {
     // to the command loop.
     if (stop) return false;
     SearchInput news = listener->input(false);
-    if (news == SearchInput::Stop) return false;
+    if (news == SearchInput::Stop) return !(guiEnded = true);
     if (news == SearchInput::PonderHit) ponderHit();
-    if (news == SearchInput::Ended && infinite) return false;  // no "stop" can come
+    if (news == SearchInput::Ended && infinite) return !(guiEnded = true);  // no "stop" can come
     int64_t allNodes = nodes + SearchThreads::helperNodes();
     int64_t nodeLimit = limits.nodes;
     if (nodeLimit > 0 && allNodes >= nodeLimit) return false;
@@ -169,6 +179,31 @@ int Engine::rootMoves(int* list) {
     return n;
 }
 
+int Engine::expectedReply(int played, const RootLines& lines) const {
+    // The second move of the variation reported for the move played, else the table's move.
+    const int* pv = variation.moves[0];
+    int length = variation.length[0];
+    for (int j = 0; j < lines.count; j++) {
+        if (MoveFunctions::sameMove(lines.move[j], played)) {
+            pv = lines.pv[j];
+            length = lines.pvLength[j];
+        }
+    }
+    if (length >= 2 && MoveFunctions::sameMove(pv[0], played) && isLegal(pv[1])) return pv[1];
+    return PrincipalVariation::storedMove();
+}
+
+int Engine::restrictRoot(int* list, int n) const {
+    const std::vector<int>& wanted = limits.searchMoves;
+    if (wanted.empty()) return n;
+    int kept = 0;
+    for (int i = 0; i < n; i++) {
+        int m = list[i];
+        if (std::any_of(wanted.begin(), wanted.end(), [m](int w) { return MoveFunctions::sameMove(w, m); })) list[kept++] = m;
+    }
+    return kept;
+}
+
 int Engine::searchRoot(int* list, int n, int d, int& bestMove, int& bestScore, const int* excluded, int excludedCount,
                        int lower, int upper) {
     theSide = Board::getTurn();
@@ -178,9 +213,10 @@ int Engine::searchRoot(int* list, int n, int d, int& bestMove, int& bestScore, c
     bool firstFound = false;
     for (int i = n - 1; i >= 0; i--) {
         int m = list[i];
-        if (std::any_of(excluded, excluded + excludedCount, [m](int e) { return ((e ^ m) & MoveFunctions::MOVE_MASK) == 0; }))
+        if (std::any_of(excluded, excluded + excludedCount, [m](int e) { return MoveFunctions::sameMove(e, m); }))
             continue;
         int reps = Tolvik->makeMove(m, false, true);
+        variation.clear(1);
         if (inCheck(theSide)) {
             list[i] = MoveFunctions::setValue(m, 0);
             Tolvik->unMake(m, false, true);
@@ -200,6 +236,7 @@ int Engine::searchRoot(int* list, int n, int d, int& bestMove, int& bestScore, c
         // Below a raised window only the first move counts: bounds under it do not compare.
         if ((s > best && (s > alpha || !firstFound) && !stop) || bestMove == 0) {
             list[i] = m = MoveFunctions::setValue(m, BEST_ORDER - i);
+            variation.update(0, m);
             bestMove = m;
             bestScore = s;
             best = s;
@@ -238,7 +275,7 @@ void Engine::helperSearch(int depth, int id) {
     nextTimeCheck = HELPER_POLL_NODES;
     prune = hashPrune = nodes = 0;
     int list[MOVE_LIST_SIZE];
-    int n = rootMoves(list);
+    int n = restrictRoot(list, rootMoves(list));
     int bestMove = 0, bestScore = 0;
     for (int d = 2; d <= std::max(depth, 2) && !stop; d++) {
         if (skipsDepth(id, d)) continue;
@@ -257,21 +294,23 @@ std::string Engine::search(bool inf, int depth, int time, int softTime) {
     return search(given, console);
 }
 
-std::string Engine::search(const SearchLimits& given, SearchListener& to) {
-    // ---- per-search state
+void Engine::prepareSearch(const SearchLimits& given, SearchListener& to) {
     limits = given;
     listener = &to;
-    struct Unhook {
-        Engine& e;
-        ~Unhook() { e.listener = nullptr; }  // the listener lives no longer than the search
-    } unhook{*this};
     pondering = limits.ponder;
     ponderTime = limits.infinite ? -1 : limits.time;
     // Pondering searches without a deadline; "ponderhit" starts the clock the caller gave.
     infinite = limits.infinite || limits.ponder;
-    int depth = limits.depth;
     int time = limits.ponder ? PONDER_POLL_TIME : limits.time;
-    int softTime = limits.soft;
+    // The weaker mode searches selectively, whatever the option says: its levels are
+    // calibrated so, and the mode gets the most play from the nodes it is given.
+    if (SearchOptions::limitStrength) {
+        int64_t allowed = Strength::nodes(SearchOptions::elo);
+        limits.nodes = limits.nodes > 0 ? std::min(limits.nodes, allowed) : allowed;
+        selective = true;
+    }
+    linesWanted = SearchOptions::limitStrength ? std::max(SearchOptions::multiPv, Strength::lines(SearchOptions::elo))
+                                               : SearchOptions::multiPv;
     ancient = (Board::getCount() / 2) % 8;
     if (ancient == WIPE_AGE) {
         // Zeroed whole: probes compare only the second key, so a cleared first word would still match.
@@ -282,32 +321,78 @@ std::string Engine::search(const SearchLimits& given, SearchListener& to) {
     mills1 = now();
     mills2 = mills1 + time;
     stop = false;
+    guiEnded = false;
     nextTimeCheck = std::min<int64_t>(int64_t(time) * 15, FIRST_POLL_NODES);
     prune = 0;
     hashPrune = 0;
     nodes = 0;
     selDepth = 0;
+}
+
+void Engine::waitForTheGui() {
+    // A node limit stops the search too, but only the GUI ends a search it ponders or runs
+    // without end.
+    if (!infinite || guiEnded) return;
+    SearchInput news;
+    do {
+        news = listener->input(true);
+        if (news == SearchInput::PonderHit) ponderHit();
+    } while (news == SearchInput::None || (news == SearchInput::PonderHit && infinite));
+}
+
+void Engine::searchIteration(int* list, int n, int d, RootLines& lines, int& bestMove, int& bestScore) {
+    if (linesWanted > 1) return searchLines(list, n, d, lines, bestMove, bestScore);
+    // Aspiration (selective): a narrow window around the last score, widened on the side
+    // that fails until the score falls inside it.
+    int lower = NO_WINDOW_LOWER, upper = NO_WINDOW_UPPER;
+    int delta = ASPIRATION_WINDOW;
+    bool window = selective && d >= ASPIRATION_DEPTH && !Score::isMate(bestScore);
+    if (window) {
+        lower = bestScore - delta;
+        upper = bestScore + delta;
+    }
+    while (true) {
+        int score = searchRoot(list, n, d, bestMove, bestScore, nullptr, 0, lower, upper);
+        if (stop || !window || (score > lower && score < upper)) break;
+        delta *= 2;
+        if (score <= lower) lower = delta >= ASPIRATION_FULL ? NO_WINDOW_LOWER : std::max(score - delta, NO_WINDOW_LOWER);
+        else upper = delta >= ASPIRATION_FULL ? NO_WINDOW_UPPER : std::min(score + delta, NO_WINDOW_UPPER);
+        std::sort(list, list + n);
+    }
+    report(stop ? d - 1 : d, 0, bestScore, bestMove);
+}
+
+bool Engine::softClockEnds(int d, int64_t iterationStart, bool moveChanged, bool scoreFell, int64_t legalMoves) const {
+    int64_t t = now(), spent = t - mills1, hard = mills2 - mills1;
+    int percent = 100;
+    if (d > 2 && moveChanged) percent += UNSTABLE_PERCENT;
+    if (d > 2 && scoreFell) percent += FALL_PERCENT;
+    int64_t planned = std::min<int64_t>(int64_t(limits.soft) * percent / 100, hard);
+    return spent >= planned || spent + (t - iterationStart) * ITERATION_GROWTH > hard || legalMoves == 1;
+}
+
+std::string Engine::search(const SearchLimits& given, SearchListener& to) {
+    struct Restore {
+        Engine& e;
+        bool selective = Engine::selective;
+        // The listener lives no longer than the search; the weaker mode's selective search ends with it.
+        ~Restore() {
+            e.listener = nullptr;
+            Engine::selective = selective;
+        }
+    } restore{*this};
+    prepareSearch(given, to);
 
     int list[MOVE_LIST_SIZE];
-    int n = rootMoves(list);
+    int n = restrictRoot(list, rootMoves(list));
     bool rootCheck = inCheck(theSide);
 
-    // "go infinite" and "go ponder" answer only after "stop" (or "ponderhit"), even when the
-    // depth limit came first or there is nothing to search.
-    auto waitForTheGui = [this] {
-        if (!infinite || stop) return;
-        SearchInput news;
-        do {
-            news = listener->input(true);
-            if (news == SearchInput::PonderHit) ponderHit();
-        } while (news == SearchInput::None || (news == SearchInput::PonderHit && infinite));
-    };
-
     // ---- no legal move: mated or stalemated, nothing to play
-    int64_t legalMoves = legalMoveCount(theSide);
+    // The moves a searchmoves list names are legal and in the list once each.
+    int64_t legalMoves = limits.searchMoves.empty() ? legalMoveCount(theSide) : n;
     if (legalMoves == 0) {
         SearchInfo info;
-        info.form = SearchInfo::BARE;
+        info.bare = true;
         info.score = rootCheck ? -Score::MATE : 0;
         listener->info(info);
         waitForTheGui();
@@ -316,52 +401,31 @@ std::string Engine::search(const SearchLimits& given, SearchListener& to) {
     }
 
     // ---- iterative deepening; a single ply is still searched as two
-    SearchThreads::start(*this, depth);
+    SearchThreads::start(*this, limits.depth);
     struct StopHelpers {
         ~StopHelpers() { SearchThreads::finish(); }  // also when the search ends by an error
     } stopHelpers;
     int bestMove = 0, bestScore = 0;
-    depth = std::max(depth, 2);
+    int depth = std::max(limits.depth, 2);
     RootLines lines;
     int lastMove = 0, lastScore = 0;
     for (int d = 2; d <= depth && !(stop && bestMove != 0); d++) {
         int64_t iterationStart = now();
-        if (SearchOptions::multiPv > 1) {
-            searchLines(list, n, d, lines, bestMove, bestScore);
-        } else {
-            // Aspiration (selective): a narrow window around the last score, widened on the side
-            // that fails until the score falls inside it.
-            int lower = NO_WINDOW_LOWER, upper = NO_WINDOW_UPPER;
-            int delta = ASPIRATION_WINDOW;
-            bool window = selective && d >= ASPIRATION_DEPTH && !Score::isMate(bestScore);
-            if (window) {
-                lower = bestScore - delta;
-                upper = bestScore + delta;
-            }
-            while (true) {
-                int score = searchRoot(list, n, d, bestMove, bestScore, nullptr, 0, lower, upper);
-                if (stop || !window || (score > lower && score < upper)) break;
-                delta *= 2;
-                if (score <= lower) lower = delta >= ASPIRATION_FULL ? NO_WINDOW_LOWER : std::max(score - delta, NO_WINDOW_LOWER);
-                else upper = delta >= ASPIRATION_FULL ? NO_WINDOW_UPPER : std::min(score + delta, NO_WINDOW_UPPER);
-                std::sort(list, list + n);
-            }
-            report(stop ? d - 1 : d, 0, bestScore, bestMove, SearchOptions::fullInfo());
-        }
+        searchIteration(list, n, d, lines, bestMove, bestScore);
         listener->iterationDone(stop ? d - 1 : d, bestScore, prune + SearchThreads::helperPrune(), bestMove, now() - mills1);
         std::sort(list, list + n);
 
+        // "go mate": a mate for the side to move as short as asked for is proven.
+        if (limits.mate > 0 && !stop && bestScore > 0 && Score::isMate(bestScore) &&
+            Score::mateInMoves(bestScore) <= limits.mate)
+            break;
         // Soft clock (selective): no new iteration after the planned time, longer when the best move
         // just changed or the score fell, none that cannot finish before the hard limit, and only one
         // with a single legal move. Not while pondering: "ponderhit" starts the clock.
-        if (softTime > 0 && !infinite && !stop) {
-            int64_t t = now(), spent = t - mills1, hard = mills2 - mills1;
-            int percent = 100;
-            if (d > 2 && ((bestMove ^ lastMove) & MoveFunctions::MOVE_MASK) != 0) percent += UNSTABLE_PERCENT;
-            if (d > 2 && bestScore <= lastScore - SCORE_FALL) percent += FALL_PERCENT;
-            int64_t planned = std::min<int64_t>(int64_t(softTime) * percent / 100, hard);
-            if (spent >= planned || spent + (t - iterationStart) * ITERATION_GROWTH > hard || legalMoves == 1) break;
-        }
+        if (limits.soft > 0 && !infinite && !stop &&
+            softClockEnds(d, iterationStart, !MoveFunctions::sameMove(bestMove, lastMove), bestScore <= lastScore - SCORE_FALL,
+                          legalMoves))
+            break;
         lastMove = bestMove;
         lastScore = bestScore;
     }
@@ -369,6 +433,8 @@ std::string Engine::search(const SearchLimits& given, SearchListener& to) {
     waitForTheGui();
 
     SearchThreads::finish();
+    if (SearchOptions::limitStrength && lines.count > 1)
+        bestMove = lines.move[Strength::choose(lines.score, lines.count, SearchOptions::elo)];
 
     // ---- play the move; a game at the record's limit still gets its answer
     try {
@@ -376,6 +442,6 @@ std::string Engine::search(const SearchLimits& given, SearchListener& to) {
     } catch (const BoardError&) {
         listener->message("the game record is full; the move is not recorded");
     }
-    listener->bestMove(bestMove, SearchOptions::ponder ? PrincipalVariation::storedMove() : 0);
+    listener->bestMove(bestMove, SearchOptions::ponder ? expectedReply(bestMove, lines) : 0);
     return moveText(bestMove);
 }

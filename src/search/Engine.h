@@ -17,6 +17,7 @@
 #include "search/SearchListener.h"
 #include "search/SearchOptions.h"
 #include "search/SearchThreadState.h"
+#include "search/Variation.h"
 
 class Board;
 
@@ -97,6 +98,7 @@ public:
     // the listener of the loop's searches (wait: block until there is news). None in the window.
     static SearchInput (*input)(bool wait);
     static TOLVIK_PER_THREAD int selDepth;      // deepest ply this thread's search has entered
+    static TOLVIK_PER_THREAD Variation variation;  // the lines this thread's search has found
     // Called after each iteration's info line: its depth, score (side to move's view), nodes,
     // best move and the milliseconds since the search began; the window shows the progress.
     static void (*progressHook)(int depth, int score, int64_t nodes, int move, int64_t elapsedMs);
@@ -110,34 +112,56 @@ public:
     // The same within depth plies and time ms (softTime: the selective clock), reported as UCI
     // text on standard output through the window's hooks: for the window, the benchmark and tests.
     std::string search(bool infinite, int depth, int time, int softTime = 0);
+    // A new search's state: its limits and listener, the clock, the counters and the tables' age.
+    void prepareSearch(const SearchLimits& limits, SearchListener& listener);
+    // "go infinite" and "go ponder" answer only after "stop" (or "ponderhit"), even when the
+    // depth limit came first or there is nothing to search.
+    void waitForTheGui();
+    // The soft clock (selective) after iteration d: no new one.
+    bool softClockEnds(int d, int64_t iterationStart, bool moveChanged, bool scoreFell, int64_t legalMoves) const;
     // The poll: false when the search must stop.
     bool timeLeft();
     // The move the search expected was played: the clock of its "go" line takes over.
     void ponderHit();
     // The best root lines of the last finished iteration, best first.
     struct RootLines {
+        static constexpr int VARIATION_MAX = 64;  // moves kept of each line's variation
         int move[SearchOptions::MULTI_PV_MAX] = {};
         int score[SearchOptions::MULTI_PV_MAX] = {};
+        int pv[SearchOptions::MULTI_PV_MAX][VARIATION_MAX];
+        int pvLength[SearchOptions::MULTI_PV_MAX] = {};
         int count = 0;
+        // Line i takes the variation the last root search found (row 0 of the table) when it
+        // begins with the line's move; else the move alone.
+        void keepVariation(int i);
     };
     // An iteration of several lines: each line searches the root moves the earlier ones left, and
     // one info line per line is printed, best first. bestMove is the first line's move.
     void searchLines(int* list, int n, int d, RootLines& lines, int& bestMove, int& bestScore);
-    // Reports an iteration's result to the listener; full: with seldepth, time, speed, table use
-    // and the variation walked from move; line 0 carries no "multipv".
-    void report(int depth, int line, int score, int move, bool full);
+    // One iteration at depth d: the root lines wanted, or one line in an aspiration window; reported.
+    void searchIteration(int* list, int n, int d, RootLines& lines, int& bestMove, int& bestScore);
+    // The reply expected after played, which the search has just played on the board.
+    int expectedReply(int played, const RootLines& lines) const;
+    // Reports an iteration's result to the listener, with seldepth, time, speed, table use and
+    // the variation pv[0..length-1], continued from the table; line 0 carries no "multipv".
+    void report(int depth, int line, int score, const int* pv, int length);
+    // The same for move and the variation the last root search found for it.
+    void report(int depth, int line, int score, int move);
     // Milliseconds since the search began.
     int64_t elapsed() const;
-    // Milliseconds to spend on a move with left ms on the clock and inc ms added per move.
-    static int clockBudget(int left, int inc);
+    // Milliseconds to spend on a move with left ms on the clock and inc ms added per move;
+    // movesToGo (0: not given) moves until the clock is filled again share what is left.
+    static int clockBudget(int left, int inc, int movesToGo = 0);
     // The selective clock: the time after which no new iteration starts, and the time a search
     // may take at most (within the safety rules of clockBudget).
-    static int softBudget(int left, int inc);
-    static int hardBudget(int left, int inc);
+    static int softBudget(int left, int inc, int movesToGo = 0);
+    static int hardBudget(int left, int inc, int movesToGo = 0);
     // A stored move (from the transposition table) can be made by side in the current position.
     static bool fitsPosition(int side, int move);
     // The root list of the side to move (theSide), best-looking move last; clears the first killers.
     static int rootMoves(int* list);
+    // Keeps the moves of list[0..n-1] that the limits' searchmoves name (all without any); returns the count.
+    int restrictRoot(int* list, int n) const;
     // One iteration at depth d over the root list, the excluded moves left out, with root window
     // lower..upper (a move reaching upper ends it); the best move and its score carry over between
     // iterations (the first move searched sets them when bestMove is 0), and the list is left scored
@@ -171,6 +195,8 @@ public:
     SearchListener* listener = nullptr;
     bool pondering = false;  // no deadline until "ponderhit"
     int ponderTime = 0;      // ms "ponderhit" grants from the search's start; -1: none
+    int linesWanted = 1;     // root lines searched per iteration (MultiPV, or the weaker mode's choice)
+    bool guiEnded = false;   // the input said "stop" (or ended): the search answers at once
     int64_t mills1 = 0;     // start of the search, ms
     int64_t mills2 = 0;     // deadline, ms
 

@@ -26,17 +26,23 @@ int storedMove() {
     return 0;
 }
 
-int walk(int first, int* line, int room) {
-    if (room <= 0) return 0;
+int walk(const int* start, int startLength, int* line, int room) {
+    if (room <= 0 || startLength <= 0) return 0;
     int seen[MAX_LENGTH + 1];
     int length = 0;
     room = std::min(room, MAX_LENGTH);
     seen[0] = Board::hashValue2;
-    Engine::Tolvik->makeMove(first, false, false);
-    line[length++] = first;
+    Engine::Tolvik->makeMove(start[0], false, false);
+    line[length++] = start[0];
     while (length < room) {
         seen[length] = Board::hashValue2;
-        int move = storedMove();
+        int move = 0;
+        if (length < startLength) {
+            // A collected move that is not legal here ends the collected part.
+            if (Engine::isLegal(start[length])) move = start[length];
+            else startLength = length;
+        }
+        if (move == 0) move = storedMove();
         if (move == 0) break;
         Engine::Tolvik->makeMove(move, false, false);
         // A cycle of stored moves would run on for ever.

@@ -8,12 +8,7 @@ enum class SearchInput { None, Stop, PonderHit, Ended };
 
 // One report of a running search: an iteration, or one root line of an iteration with several.
 struct SearchInfo {
-    enum Form {
-        BARE,   // depth and score only: there is no move to report
-        SHORT,  // depth, score, nodes and the best move
-        FULL,   // also seldepth, time, speed, table use and the whole variation
-    };
-    Form form = SHORT;
+    bool bare = false;        // depth and score only: there is no move to report
     int depth = 0;
     int selDepth = 0;
     int multiPv = 0;          // the line's rank from 1; 0: a search of one line
@@ -21,7 +16,7 @@ struct SearchInfo {
     int64_t nodes = 0;
     int64_t time = 0;         // ms since the search began
     int hashfull = 0;         // permille of the table written by this search
-    const int* pv = nullptr;  // the variation from the root; the best move alone in a SHORT report
+    const int* pv = nullptr;  // the variation from the root
     int pvLength = 0;
 };
 

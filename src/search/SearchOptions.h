@@ -7,10 +7,13 @@ struct SearchOptions {
     static constexpr int MULTI_PV_MAX = 64;
 
     static inline int multiPv = 1;             // root lines searched and reported per iteration
-    static inline bool analyseMode = false;    // the GUI analyses: full info lines
+    // The GUI analyses. Accepted and kept, as GUIs send it; every line is complete anyway.
+    static inline bool analyseMode = false;
     static inline int moveOverhead = MOVE_OVERHEAD_DEFAULT;
     static inline bool ponder = false;         // "bestmove" names the expected reply
 
-    // Info lines carry seldepth, time, speed, table use and the whole variation.
-    static bool fullInfo() { return analyseMode || multiPv > 1; }
+    // The weaker mode for people: UCI_LimitStrength and UCI_Elo.
+    static constexpr int ELO_MIN = 1000, ELO_MAX = 2400, ELO_DEFAULT = 1500;
+    static inline bool limitStrength = false;
+    static inline int elo = ELO_DEFAULT;
 };

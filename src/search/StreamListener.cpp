@@ -6,21 +6,23 @@
 #include "search/Engine.h"
 #include "search/Say.h"
 #include "search/Score.h"
+#include "search/SearchOptions.h"
 
 std::string StreamListener::scoreText(int score) {
     if (Score::isMate(score)) return " score mate " + std::to_string(Score::mateInMoves(score));
     return " score cp " + std::to_string(score);
 }
 
-std::string StreamListener::text(const SearchInfo& info) {
+std::string StreamListener::text(const SearchInfo& info, bool complete) {
     std::string line = "info depth " + std::to_string(info.depth);
-    if (info.form == SearchInfo::BARE) return line + scoreText(info.score);
+    if (info.bare) return line + scoreText(info.score);
+    if (!complete && info.pvLength > 0)
+        return line + scoreText(info.score) + " nodes " + std::to_string(info.nodes) + " pv " + HistoryWriter::moveText(info.pv[0]);
     std::string pv;
     for (int i = 0; i < info.pvLength; i++) {
         if (i > 0) pv += ' ';
         pv += HistoryWriter::moveText(info.pv[i]);
     }
-    if (info.form == SearchInfo::SHORT) return line + scoreText(info.score) + " nodes " + std::to_string(info.nodes) + " pv " + pv;
     int64_t nps = info.nodes * 1000 / std::max<int64_t>(info.time, 1);
     line += " seldepth " + std::to_string(info.selDepth);
     if (info.multiPv > 0) line += " multipv " + std::to_string(info.multiPv);
@@ -28,7 +30,9 @@ std::string StreamListener::text(const SearchInfo& info) {
            " hashfull " + std::to_string(info.hashfull) + " time " + std::to_string(info.time) + " pv " + pv;
 }
 
-void StreamListener::info(const SearchInfo& info) { say(out, text(info)); }
+void StreamListener::info(const SearchInfo& info) {
+    say(out, text(info, complete || SearchOptions::analyseMode || SearchOptions::multiPv > 1));
+}
 
 void StreamListener::message(const std::string& text) { say(out, "info string " + text); }
 

@@ -9,7 +9,10 @@
 // It also serves the window's hooks on Engine (pollHook, progressHook) when they are set.
 class StreamListener : public SearchListener {
 public:
-    explicit StreamListener(std::ostream& out) : out(out) {}
+    // complete: every line carries seldepth, nps, hashfull, time and the whole variation, which
+    // GUIs need to show it. Otherwise only with UCI_AnalyseMode or several lines; the plain line
+    // has the depth, score, nodes and the best move.
+    explicit StreamListener(std::ostream& out, bool complete = false) : out(out), complete(complete) {}
 
     void info(const SearchInfo& info) override;
     void message(const std::string& text) override;
@@ -17,10 +20,11 @@ public:
     void keepAlive() override;
 
     // The line of a report, without its line break.
-    static std::string text(const SearchInfo& info);
+    static std::string text(const SearchInfo& info, bool complete);
     // " score cp N" or " score mate N" (moves, negative when the side to move is mated).
     static std::string scoreText(int score);
 
 protected:
     std::ostream& out;
+    bool complete;
 };

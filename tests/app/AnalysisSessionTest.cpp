@@ -9,6 +9,7 @@
 #include "board/Board.h"
 #include "record/HistoryWriter.h"
 #include "search/Engine.h"
+#include "support/LegalMoves.h"
 #include "support/TestEngine.h"
 #include "support/UciSession.h"
 
@@ -21,48 +22,6 @@ const char* const POSITIONS[] = {
     "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
     "4k3/1P6/8/8/8/8/6p1/4K3 b - - 0 1",  // promotions on both sides
 };
-
-// The legal moves of the current position as the engine generates and tests them.
-std::vector<int> legalMoves() {
-    int list[Engine::MOVE_LIST_SIZE];
-    int n = Engine::getNodeMoves(Board::turn, Engine::inCheck(Board::turn), list);
-    std::vector<int> legal;
-    for (int i = 0; i < n; i++)
-        if (Engine::isLegal(list[i])) legal.push_back(list[i]);
-    return legal;
-}
-
-// Plays the moves from the FEN with the engine's own move rules; names the first that is not
-// a legal move there, or returns "".
-std::string firstIllegal(const std::string& fen, const std::vector<std::string>& moves) {
-    testEngine();
-    HistoryWriter::setAlgebraicNotes();
-    Board::acceptFen(fen);
-    std::vector<int> played;
-    std::string illegal;
-    for (const std::string& text : moves) {
-        std::vector<int> legal = legalMoves();
-        auto found = std::find_if(legal.begin(), legal.end(), [&](int m) { return HistoryWriter::moveText(m) == text; });
-        if (found == legal.end()) {
-            illegal = text;
-            break;
-        }
-        testBoard().makeMove(*found, false, false);
-        played.push_back(*found);
-    }
-    for (auto m = played.rbegin(); m != played.rend(); ++m) testBoard().unMake(*m, false, false);
-    return illegal;
-}
-
-// The legal moves of a FEN in coordinate text.
-std::set<std::string> legalTexts(const std::string& fen) {
-    testEngine();
-    HistoryWriter::setAlgebraicNotes();
-    Board::acceptFen(fen);
-    std::set<std::string> texts;
-    for (int m : legalMoves()) texts.insert(HistoryWriter::moveText(m));
-    return texts;
-}
 
 // The info lines of one search, by depth, in order.
 std::map<int, std::vector<std::string>> byDepth(const std::vector<std::string>& info) {
@@ -153,8 +112,16 @@ TEST(AnalysisSession, DefaultsGiveTodaysLines) {
         {"setoption name Ponder value false", "setoption name MultiPV value 1", "setoption name UCI_AnalyseMode value false",
          "setoption name Move Overhead value 50"},
         fen, "go depth 8");
-    EXPECT_EQ(defaults, fresh);
-    for (const std::string& line : fresh) EXPECT_EQ(wordsOf(line).size(), 10u) << line;  // depth, score, nodes, one pv move
+    EXPECT_EQ(withoutClock(defaults), withoutClock(fresh));
+    // Every line carries what GUIs need to show it, in this order, and a legal variation.
+    for (const std::string& line : fresh) {
+        std::vector<std::string> words = wordsOf(line);
+        ASSERT_GE(words.size(), 18u) << line;
+        for (auto [at, key] : {std::pair{1, "depth"}, {3, "seldepth"}, {5, "score"}, {8, "nodes"}, {10, "nps"},
+                               {12, "hashfull"}, {14, "time"}, {16, "pv"}})
+            EXPECT_EQ(words[static_cast<size_t>(at)], key) << line;
+        EXPECT_EQ(firstIllegal(fen, pvOf(line)), "") << line;
+    }
 
     UciSession s;
     s.send("setoption name MultiPV value 4");
@@ -170,7 +137,8 @@ TEST(AnalysisSession, DefaultsGiveTodaysLines) {
     s.send("go depth 8");
     ASSERT_TRUE(s.waitForBestMove());
     std::vector<std::string> info = s.repliesWhere(isSearchInfo);
-    EXPECT_EQ(std::vector<std::string>(info.begin() + static_cast<long>(earlier), info.end()), fresh);
+    EXPECT_EQ(withoutClock(std::vector<std::string>(info.begin() + static_cast<long>(earlier), info.end())),
+              withoutClock(fresh));
 }
 
 // "go ponder" answers only after "ponderhit" or "stop".
@@ -179,16 +147,22 @@ TEST(AnalysisSession, PonderWaitsForTheGui) {
         const char* go;
         const char* then;
         long budgetMs;  // what the answer may take after "then"
+        const char* setup = "";
     } cases[] = {
         {"go ponder wtime 3000 btime 3000", "ponderhit", 1000},           // the 75 ms budget is spent
         {"go ponder wtime 100000 btime 100000 winc 0 binc 0", "stop", 1000},
         {"go ponder depth 3", "ponderhit", 1000},                          // the depth was reached long ago
         {"go ponder infinite", "stop", 1000},
         {"go ponder movetime 200", "ponderhit", 1000},
+        // A node limit, the GUI's or the weaker mode's, stops the search but does not answer it.
+        {"go ponder nodes 3000", "ponderhit", 1000},
+        {"go ponder wtime 100000 btime 100000", "stop", 1000, "setoption name UCI_LimitStrength value true"},
+        {"go ponder wtime 3000 btime 3000", "ponderhit", 1000, "setoption name UCI_LimitStrength value true"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.go);
         UciSession s;
+        if (*c.setup != '\0') s.send(c.setup);
         s.send("setoption name Ponder value true");
         s.send("position startpos moves e2e4");
         s.send(c.go);

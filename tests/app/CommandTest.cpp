@@ -10,6 +10,8 @@
 #include "record/HistoryWriter.h"
 #include "search/Engine.h"
 #include "board/RepetitionTable.h"
+#include "board/Types.h"
+#include "search/Score.h"
 #include "support/TestBoard.h"
 
 namespace {
@@ -79,7 +81,10 @@ TEST_F(Commands, RepliesAndSilence) {
         {"stop", ""},
         {"uci", ""},
         {"hello", ""},
-        {"setoption name Contempt value 2", "info string option not recognized\n"},
+        // A refused option is named as the line writes it.
+        {"setoption name Contempt value 2", "info string unknown option: Contempt\n"},
+        {"setoption name Skill Level value 3", "info string unknown option: Skill Level\n"},
+        {"setoption name  uci_elo2 ", "info string unknown option: uci_elo2\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(run(c.line), c.reply) << c.line;
     std::ostringstream out;
@@ -389,6 +394,66 @@ TEST_F(Commands, NewGame) {
     expectPosition(START);
     EXPECT_EQ(Board::moveCount, 0);
     EXPECT_TRUE(HistoryWriter::history.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// movestogo shares what is left over the moves to the next control, within the clock's safety
+// margins; without it (or with as many moves as the plain plan assumes) the budget is as before.
+TEST(GoLimits, MovesToGoSharesTheClock) {
+    struct Case {
+        const char* line;
+        bool selective;
+        int time, soft;
+    } cases[] = {
+        {"go wtime 10000 btime 10000", false, 250, 0},
+        {"go movestogo 5 wtime 10000 btime 10000", false, 2000, 0},
+        {"go wtime 10000 btime 10000 movestogo 2 winc 100 binc 100", false, 5100, 0},
+        {"go movestogo 1 wtime 3000 btime 3000", false, 2250, 0},  // a quarter stays on the clock
+        {"go movestogo 1 wtime 40 btime 40", false, 10, 0},  // Move Overhead kept, at least a quarter spent
+        {"go movestogo 40 wtime 10000 btime 10000", false, 250, 0},
+        {"go movestogo 90 wtime 10000 btime 10000", false, 250, 0},
+        {"go movestogo 0 wtime 10000 btime 10000", false, 250, 0},
+        {"go movestogo -3 wtime 10000 btime 10000", false, 250, 0},
+        {"go wtime 10000 btime 10000", true, Engine::hardBudget(10000, 0), Engine::softBudget(10000, 0)},
+        {"go movestogo 5 wtime 10000 btime 10000", true, 2000, 1666},  // never more than a fifth
+        {"go movestogo 30 wtime 10000 btime 10000", true, Engine::hardBudget(10000, 0), Engine::softBudget(10000, 0)},
+    };
+    for (const Case& c : cases) {
+        Engine::selective = c.selective;
+        std::string complaint;
+        Main::GoLimits limits = Main::goLimits(c.line, WHITE, complaint);
+        EXPECT_EQ(complaint, "") << c.line;
+        EXPECT_EQ(limits.time, c.time) << c.line << (c.selective ? " (selective)" : "");
+        EXPECT_EQ(limits.soft, c.soft) << c.line << (c.selective ? " (selective)" : "");
+    }
+    Engine::selective = false;
+}
+
+// go mate, searchmoves and the words after them.
+TEST(GoLimits, MateAndSearchmoves) {
+    struct Case {
+        const char* line;
+        int mate, depth, time;
+        bool infinite;
+    } cases[] = {
+        {"go mate 3", 3, Score::UNLIMITED_DEPTH, Score::UNLIMITED_TIME, false},  // until proven or "stop"
+        {"go mate 2 depth 7", 2, 7, Score::UNLIMITED_TIME, false},
+        {"go movetime 300 mate 4", 4, Score::UNLIMITED_DEPTH, 300, false},
+        {"go infinite mate 2", 2, Score::UNLIMITED_DEPTH, 1000, true},
+        {"go mate 0", 0, Score::UNLIMITED_DEPTH, 1000, true},  // no mate asked for: a bare go
+        {"go searchmoves e2e4 d2d4 mate 1", 1, Score::UNLIMITED_DEPTH, Score::UNLIMITED_TIME, false},
+    };
+    for (const Case& c : cases) {
+        std::string complaint;
+        Main::GoLimits limits = Main::goLimits(c.line, WHITE, complaint);
+        EXPECT_EQ(limits.mate, c.mate) << c.line;
+        EXPECT_EQ(limits.depth, c.depth) << c.line;
+        EXPECT_EQ(limits.time, c.time) << c.line;
+        EXPECT_EQ(limits.infinite, c.infinite) << c.line;
+    }
 }
 
 }  // namespace

@@ -47,6 +47,8 @@ const std::vector<std::string> IDENTIFICATION = {
     "option name Clear Hash type button",
     "option name Move Overhead type spin default 50 min 0 max 5000",
     "option name Selective Search type check default false",
+    "option name UCI_LimitStrength type check default false",
+    "option name UCI_Elo type spin default 1500 min 1000 max 2400",
     "uciok",
 };
 constexpr size_t DIAGNOSTICS = 15;

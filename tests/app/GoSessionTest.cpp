@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/UciProcess.h"
+#include "support/UciSession.h"
 
 namespace {
 
@@ -180,7 +181,7 @@ TEST(GoSession, Deterministic) {
         s.send("position fen r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQ1RK1 w - - 0 1");
         s.send("go depth 8");
         ASSERT_TRUE(s.waitFor(isBestMove));
-        std::vector<std::string> r = s.replies();
+        std::vector<std::string> r = withoutClock(s.replies());
         EXPECT_GE(r.size(), 14u);
         if (run == 0) first = r;
         else EXPECT_EQ(r, first);

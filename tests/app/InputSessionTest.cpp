@@ -38,11 +38,14 @@ TEST(InputSession, LinesDuringASearchRunAfterIt) {
                "setoption name MultiPV value 1\nposition startpos\nisready\nperft 2\n");
     ASSERT_TRUE(s.waitForPrefix("Perft value is "));
     std::vector<std::string> r = s.replies();
-    // "isready" is answered at once, during the first search.
-    auto ready = std::find(r.begin(), r.end(), "readyok");
-    EXPECT_LT(ready, std::find_if(r.begin(), r.end(), isBestMoveLine));
     std::vector<std::string> best = s.repliesWhere(isBestMoveLine);
     ASSERT_EQ(best.size(), 3u);
+    // "isready" came behind lines that wait for the first search: it waits its turn too, so
+    // "readyok" follows the work of every line before it.
+    auto ready = std::find(r.begin(), r.end(), "readyok");
+    EXPECT_EQ(std::count(r.begin(), r.end(), "readyok"), 1);
+    EXPECT_GT(ready, std::find(r.begin(), r.end(), best[2]));
+    EXPECT_LT(ready, std::find(r.begin(), r.end(), "Perft value is 400"));
     EXPECT_EQ(best[1], "bestmove a1a8");  // mate in one, answered for the second position
     // The third search ran after the option line before it: two lines per depth.
     auto third = std::find(r.begin(), r.end(), best[1]);

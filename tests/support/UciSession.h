@@ -50,6 +50,25 @@ inline std::string fieldOf(const std::string& line, const std::string& key) {
     return at == words.end() || at + 1 == words.end() ? "" : *(at + 1);
 }
 
+// An info line without the fields that follow the clock (time and nps): equal searches give equal lines.
+inline std::string withoutClock(const std::string& line) {
+    std::vector<std::string> words = wordsOf(line);
+    std::string out;
+    for (size_t i = 0; i < words.size(); i++) {
+        if ((words[i] == "time" || words[i] == "nps") && i + 1 < words.size() && words[0] == "info") {
+            i++;
+            continue;
+        }
+        out += (out.empty() ? "" : " ") + words[i];
+    }
+    return out;
+}
+inline std::vector<std::string> withoutClock(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const std::string& line : lines) out.push_back(withoutClock(line));
+    return out;
+}
+
 // The moves after "pv".
 inline std::vector<std::string> pvOf(const std::string& line) {
     std::vector<std::string> words = wordsOf(line);

@@ -43,4 +43,9 @@ constexpr int QUIETS_REMEMBERED = 32;         // quiet moves of a node that can 
 constexpr int FUTILITY_PER_PLY = 90;
 constexpr int SEE_CAPTURE_MARGIN = 18;        // times depth squared, centipawns
 
+// Time (selective): a best move kept this many iterations in a row takes that much less of the
+// soft limit, in percent.
+constexpr int STABLE_ITERATIONS = 4;
+constexpr int STABLE_PERCENT = 40;
+
 }  // namespace SearchTuning

@@ -12,6 +12,8 @@
 
 #include "board/Board.h"
 #include "eval/Evaluation2.h"
+#include "eval/NeuralEval.h"
+#include "search/Engine.h"
 
 namespace {
 
@@ -59,13 +61,13 @@ bool readPositions(std::vector<Board::Snapshot>& positions) {
 }
 
 // One evaluation per position for the side to move, both hashes empty each time.
-int printEvaluations(const std::vector<Board::Snapshot>& positions) {
+int printEvaluations(const std::vector<Board::Snapshot>& positions, bool neural) {
     for (const Board::Snapshot& position : positions) {
         Board::restore(position);
         Evaluation2::clearEvalHash();
         Evaluation2::clearPawnHash();
         try {
-            std::cout << Evaluation2::getEval(Board::turn) << "\n";
+            std::cout << (neural ? NeuralEval::evaluate(Board::turn) : Evaluation2::getEval(Board::turn)) << "\n";
         } catch (const std::exception& e) {
             std::cout.flush();
             std::cerr << "evaluation failed: " << e.what() << "\n";
@@ -106,7 +108,46 @@ double measure(const std::vector<Board::Snapshot>& positions, Hashes hashes, lon
     return evaluations / seconds;
 }
 
-int printSpeed(const std::vector<Board::Snapshot>& positions) {
+// The network's rates: every position from scratch, and every legal move of each position from
+// its evaluated parent (the search's usual case: make, evaluate, unmake), moves not timed apart.
+void printNetworkSpeed(Board& board, const std::vector<Board::Snapshot>& positions) {
+    NeuralEval::network();
+    double seconds = 0;
+    long long count = 0;
+    while (seconds < MIN_SECONDS) {
+        auto start = Clock::now();
+        for (const Board::Snapshot& position : positions) {
+            Board::restore(position);
+            sink = NeuralEval::evaluate(Board::turn);
+        }
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        count += static_cast<long long>(positions.size());
+    }
+    std::printf("network, each position from scratch: %.0f evaluations/s (%lld evaluations)\n", count / seconds, count);
+    seconds = 0;
+    count = 0;
+    int moves[Engine::MOVE_LIST_SIZE];
+    while (seconds < MIN_SECONDS) {
+        for (const Board::Snapshot& position : positions) {
+            Board::restore(position);
+            int side = Board::turn;
+            int n = Engine::getNodeMoves(side, Engine::inCheck(side), moves);
+            sink = NeuralEval::evaluate(side);
+            auto start = Clock::now();
+            for (int i = 0; i < n; i++) {
+                board.makeMove(moves[i], false, false);
+                sink = NeuralEval::evaluate(-side);
+                board.unMake(moves[i], false, false);
+            }
+            seconds += std::chrono::duration<double>(Clock::now() - start).count();
+            count += n;
+        }
+    }
+    std::printf("network, one move on from its parent: %.0f evaluations/s (%lld evaluations, make and unmake included)\n",
+                count / seconds, count);
+}
+
+int printSpeed(Board& board, const std::vector<Board::Snapshot>& positions) {
     struct Row {
         Hashes hashes;
         const char* label;
@@ -123,20 +164,25 @@ int printSpeed(const std::vector<Board::Snapshot>& positions) {
         double rate = measure(positions, row.hashes, count);
         std::printf("%s: %.0f evaluations/s (%lld evaluations)\n", row.label, rate, count);
     }
+    printNetworkSpeed(board, positions);
     return 0;
 }
 
 }  // namespace
 
-// tolvik-bench eval [--speed] < fens
+// tolvik-bench eval [--speed] [--neural] < fens
 int runEvalBench(int argc, char** argv) {
-    bool speed = argc >= 2 && std::strcmp(argv[1], "--speed") == 0;
-    quietBoard();
+    bool speed = false, neural = false;  // --neural: the network's evaluations
+    for (int i = 1; i < argc; i++) {
+        if (std::strcmp(argv[i], "--speed") == 0) speed = true;
+        if (std::strcmp(argv[i], "--neural") == 0) neural = true;
+    }
+    Board& board = quietBoard();
     std::vector<Board::Snapshot> positions;
     if (!readPositions(positions)) return 1;
     if (positions.empty()) {
         std::cerr << "no FEN lines on standard input\n";
         return 1;
     }
-    return speed ? printSpeed(positions) : printEvaluations(positions);
+    return speed ? printSpeed(board, positions) : printEvaluations(positions, neural);
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "board/Board.h"
+#include "eval/NeuralEval.h"
 #include "search/Engine.h"
 #include "search/Score.h"
 #include "search/SearchThreads.h"
@@ -63,12 +64,14 @@ int runSearchBench(int argc, char** argv) {
     // --movetime MS: every position searched for MS milliseconds instead of to its depth;
     // --threads N: with N search threads (clocked runs only: the depth signature is one thread's);
     // --shallower N: every row N plies less deep (a quicker run for instruction counts);
-    // --selective: the "Selective Search" mode on (its own signature).
+    // --selective: the "Selective Search" mode on (its own signature);
+    // --neural: with the network's evaluation.
     int movetime = 0, threads = 1, shallower = 0;
-    bool selective = false;
+    bool selective = false, neural = false;
     for (int i = 1; i < argc; i++) {
         std::string flag = argv[i];
         if (flag == "--selective") selective = true;
+        else if (flag == "--neural") neural = true;
         else if (i + 1 >= argc) break;
         else if (flag == "--movetime") movetime = std::atoi(argv[++i]);
         else if (flag == "--threads") threads = std::atoi(argv[++i]);
@@ -79,6 +82,7 @@ int runSearchBench(int argc, char** argv) {
         return 2;
     }
     Engine& e = benchEngine();
+    NeuralEval::setEnabled(neural);
     SearchThreads::resize(threads);
     bool wasSelective = Engine::selective;
     Engine::selective = selective;
@@ -110,6 +114,7 @@ int runSearchBench(int argc, char** argv) {
                 totalNodes / (totalMs / 1000.0));
     if (threads != 1) std::printf("Threads: %d\n", SearchThreads::count());
     if (selective) std::printf("Selective Search: on\n");
+    if (neural) std::printf("Neural Evaluation: on\n");
     Engine::selective = wasSelective;
     SearchThreads::resize(1);
     return 0;

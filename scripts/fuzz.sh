@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs one libFuzzer target for a number of seconds: scripts/fuzz.sh TARGET SECONDS [libFuzzer options]
-# TARGET is fen, moves, algebraic, gamefile or uci (the fuzz/fuzz_TARGET.cpp harnesses).
+# TARGET is fen, moves, algebraic, gamefile, uci or netfile (the fuzz/fuzz_TARGET.cpp harnesses).
 # Builds the clang fuzz configuration in build-fuzz when needed. New inputs go to
 # build-fuzz/corpus/TARGET (the committed seeds in fuzz/corpus/TARGET are only read);
 # a finding is written to build-fuzz/findings/TARGET/ and makes the script fail.

@@ -8,6 +8,7 @@
 #include "app/Words.h"
 #include "board/Decimal.h"
 #include "board/Global.h"
+#include "eval/NeuralEval.h"
 #include "search/Engine.h"
 #include "search/Say.h"
 #include "search/SearchOptions.h"
@@ -41,7 +42,17 @@ const std::vector<Options::Option> OPTIONS = {
     {"UCI_LimitStrength", Options::CHECK, 0, 0, 1, [](int v, std::ostream&) { SearchOptions::limitStrength = v != 0; }},
     {"UCI_Elo", Options::SPIN, SearchOptions::ELO_DEFAULT, SearchOptions::ELO_MIN, SearchOptions::ELO_MAX,
      [](int v, std::ostream&) { SearchOptions::elo = v; }},
+    {"Neural Evaluation", Options::CHECK, 0, 0, 1, [](int v, std::ostream&) { NeuralEval::setEnabled(v != 0); }},
 };
+
+// ---- the one text option, the network file: announced after the table
+constexpr const char* EVAL_FILE = "EvalFile";
+
+void setEvalFile(const std::string& path, std::ostream& out) {
+    std::string why = path.empty() ? "no file named" : NeuralEval::useFile(path);
+    if (!why.empty())
+        say(out, "info string EvalFile " + path + " refused (" + why + "); the network in use stays " + NeuralEval::fileInUse());
+}
 
 std::string announcement(const Options::Option& o) {
     std::string text = std::string("option name ") + o.name;
@@ -77,6 +88,7 @@ const std::vector<Options::Option>& Options::table() { return OPTIONS; }
 
 void Options::announce(std::ostream& out) {
     for (const Option& o : OPTIONS) say(out, announcement(o));
+    say(out, std::string("option name ") + EVAL_FILE + " type string default " + NeuralEval::EMBEDDED);
 }
 
 const Options::Option* Options::find(const std::string& line, std::string& value, std::string* written) {
@@ -99,6 +111,7 @@ const Options::Option* Options::find(const std::string& line, std::string& value
 void Options::set(const std::string& line, std::ostream& out) {
     std::string value, name;
     const Option* option = find(line, value, &name);
+    if (option == nullptr && Words::sameIgnoringCase(name, EVAL_FILE)) return setEvalFile(value, out);
     if (option == nullptr) {
         say(out, "info string unknown option: " + name);
         return;

@@ -10,6 +10,7 @@
 #include "board/Board.h"
 #include "board/Chess.h"
 #include "board/Types.h"
+#include "eval/NeuralEval.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ bool cannotMate(Bitboard men, Bitboard king, Bitboard bishops, Bitboard knights,
 // ---------------------------------------------------------------- driver
 
 int Evaluation2::getEval(int side) {
+    if (NeuralEval::isEnabled()) return NeuralEval::evaluate(side);
     TransTable& hash = evalTable();
     if (hash.hasEvalHash(Board::hashValue, Board::hashValue2)) return hash.getEvalValue(Board::hashValue);
     if (isDrawnMaterial()) return 0;

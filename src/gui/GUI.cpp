@@ -21,9 +21,12 @@
 #include <iostream>
 
 #include "eval/Evaluation2.h"
+#include "gui/BoardScaler.h"
+#include "gui/ClockView.h"
 #include "gui/FlowLayout.h"
 #include "gui/DragTargets.h"
 #include "gui/MenuAction.h"
+#include "gui/PieceImages.h"
 #include "gui/ProgressLine.h"
 #include "gui/TextDropListener.h"
 #include "gui/ViewMenu.h"
@@ -45,6 +48,8 @@ int GUI::computerPlayer = BLACK;
 Board* GUI::Tolvik = nullptr;
 Engine* GUI::theSearch = nullptr;
 bool GUI::searching = false;
+GameEnd GUI::gameEnd{"*", ""};
+std::vector<std::pair<std::string, std::string>> GUI::loadedTags;
 
 QMainWindow* GUI::theFrame = nullptr;
 QWidget* GUI::thePanel = nullptr;
@@ -62,11 +67,15 @@ QMenu* GUI::transTable = nullptr;
 QAction *GUI::newGame, *GUI::save, *GUI::load, *GUI::exit, *GUI::undo, *GUI::white, *GUI::black;
 QAction *GUI::ply4, *GUI::ply5, *GUI::ply6, *GUI::ply7, *GUI::second1, *GUI::second2, *GUI::second5, *GUI::second10;
 QAction *GUI::mb8, *GUI::mb16, *GUI::mb32, *GUI::mb64, *GUI::mb128, *GUI::mb256;
+QAction* GUI::eloItems[std::size(GUI::ELO_LEVELS)];
 QMenu* GUI::view = nullptr;
 QAction *GUI::replyAutomatically, *GUI::flipBoard, *GUI::showMoves, *GUI::showThinking, *GUI::showCoordinates,
     *GUI::choosePromotion;
 QAction* GUI::selectiveSearch = nullptr;
-QAction *GUI::moveNow, *GUI::exportPgn;
+QAction* GUI::markSettings = nullptr;
+QAction *GUI::moveNow, *GUI::hint, *GUI::resign, *GUI::offerDraw;
+QMenu* GUI::clockMenu = nullptr;
+QAction *GUI::copyFen, *GUI::pasteFen, *GUI::setUpPosition, *GUI::exportPgn;
 bool GUI::moveNowChosen = false;
 MenuAction* GUI::menuListener = nullptr;
 
@@ -81,6 +90,9 @@ bool GUI::movePlayed = false;
 std::bitset<64> GUI::shownTargets;
 QLabel* GUI::rankLabels[8];
 QLabel* GUI::fileLabels[8];
+int GUI::squareSize = GUI::SQUARE_SIZE;
+ClockView* GUI::clockView = nullptr;
+std::bitset<64> GUI::hintSquares;
 
 namespace {
 
@@ -112,6 +124,8 @@ const char* const IMAGE_FILES[12] = {"rook_white.gif",   "knight_white.gif", "bi
 QPlainTextEdit* textArea(int rows, int columns) {
     auto* area = new QPlainTextEdit();
     area->setReadOnly(true);
+    // Only a click gives it the keyboard: the window's shortcuts and dialogs keep it otherwise.
+    area->setFocusPolicy(Qt::ClickFocus);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QFontMetrics metrics(area->font());
     int frame = 2 * area->frameWidth() + 2 * static_cast<int>(area->document()->documentMargin());
@@ -119,6 +133,22 @@ QPlainTextEdit* textArea(int rows, int columns) {
                        rows * metrics.lineSpacing() + frame);
     return area;
 }
+
+// Where the game ended: an end holds only while the board stands there.
+struct Position {
+    int count;
+    int hash, hash2;
+    bool operator==(const Position&) const = default;
+};
+Position endedAt{-1, 0, 0};
+Position boardNow() { return {Board::getCount(), Board::hashValue, Board::hashValue2}; }
+
+// The text areas' heights at the start size; they grow with the board.
+int statusHeight = 0, historyHeight = 0;
+
+// The piece images drawn for the square size in force when it is not the start size.
+std::vector<QPixmap> drawnPieces;
+int drawnSize = 0;
 
 void appendTo(QPlainTextEdit* area, const QString& text) {
     area->moveCursor(QTextCursor::End);
@@ -144,6 +174,10 @@ GUI::GUI() {
     moveNowChosen = false;
     legal.reset();
     shownTargets.reset();
+    hintSquares.reset();
+    gameEnd = GameEnd{"*", ""};
+    loadedTags.clear();
+    squareSize = SQUARE_SIZE;
     buildWindow();
     buildMenus();
     buildSquares();
@@ -154,12 +188,16 @@ GUI::GUI() {
     content->layout()->addWidget(thePanel);
     content->layout()->addWidget(thePanel2);
     thePanel->setVisible(true);
+    // Small enough for any screen, never so small that the status column is cut off, clocks shown.
+    int column = thePanel2->sizeHint().height() + clockView->sizeHint().height() + thePanel2->layout()->spacing();
+    theFrame->setMinimumSize(BoardScaler::minimumWindow(column, menu->sizeHint().height()));
     theFrame->setVisible(true);
 
     Tolvik = new Board();
     Tolvik->addObserver(this);
     Tolvik->newGame();
     theSearch = new Engine(Tolvik);
+    clockView->restart();
 }
 
 GUI::~GUI() {
@@ -179,6 +217,8 @@ GUI::~GUI() {
     }
     for (int i = 0; i < 8; i++) rankLabels[i] = fileLabels[i] = nullptr;
     view = nullptr;
+    clockMenu = nullptr;
+    clockView = nullptr;
     Pieces.clear();
 }
 
@@ -192,19 +232,27 @@ void GUI::buildWindow() {
     auto* grid = new QGridLayout(thePanel);
     grid->setSpacing(0);
     grid->setContentsMargins(0, 0, 0, 0);
-    thePanel->setMaximumSize(700, 700);
+    thePanel->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);   // it grows with the window
 
     // The board and the column beside it side by side, centred, wrapping when the window is narrow.
     auto* content = new QWidget();
     new FlowLayout(content, 50, 50, 25);
     theFrame->setCentralWidget(content);
+    auto* scaler = new BoardScaler();
+    scaler->setParent(content);
+    content->installEventFilter(scaler);
 
     theText = textArea(10, 30);
     theText2 = textArea(10, 30);
+    statusHeight = theText->height();
+    historyHeight = theText2->height();
 
     thePanel2 = new QWidget();
     auto* column = new QVBoxLayout(thePanel2);
     column->setContentsMargins(0, 0, 0, 0);
+    clockView = new ClockView();
+    clockView->setFixedWidth(theText->width());
+    column->addWidget(clockView);
     label = new QLabel("GAME STATUS");
     column->addWidget(label);
     column->addWidget(theText);
@@ -259,6 +307,12 @@ void GUI::buildMenus() {
     for (const Item& item : items) {
         *item.field = item.into->addAction(item.text);
         menuListener->add(*item.field, item.command);
+    }
+    difficulty->addSeparator();
+    for (size_t i = 0; i < std::size(ELO_LEVELS); i++) {
+        int elo = ELO_LEVELS[i];
+        eloItems[i] = difficulty->addAction(QString("Elo %1").arg(elo));
+        menuListener->add(eloItems[i], [elo] { MenuAction::setElo(elo); });
     }
     for (QMenu* m : {file, options, difficulty, transTable}) menu->addMenu(m);
     ViewMenu::build(menu, menuListener);
@@ -320,7 +374,30 @@ void GUI::placeSquares() {
     grid->activate();
 }
 
-// ---------------------------------------------------------------- images
+// ---------------------------------------------------------------- images and sizes
+
+void GUI::setSquareSize(int side) {
+    if (side == squareSize || Pos[0] == nullptr) return;
+    squareSize = side;
+    for (cPanel* square : Pos) square->setFixedSize(side, side);
+    // The status and the history grow with the board, never below their start size.
+    int extra = std::max(0, 8 * (side - SQUARE_SIZE));
+    theText->setFixedHeight(statusHeight + extra / 2);
+    theText2->setFixedHeight(historyHeight + extra - extra / 2);
+    updateBoard();
+}
+
+const QPixmap& GUI::pieceImage(int piece) {
+    // At the start size the shipped images; at any other the glyphs drawn afresh at that size.
+    if (squareSize == SQUARE_SIZE) return Pieces[piece];
+    int size = squareSize - (SQUARE_SIZE - IMAGE_SIZE);
+    if (drawnSize != size) {
+        drawnPieces.assign(PIECES, QPixmap());
+        for (int code = 0; code < PIECES; code++) drawnPieces[code] = QPixmap::fromImage(PieceImages::draw(code, size));
+        drawnSize = size;
+    }
+    return drawnPieces[piece];
+}
 
 QString GUI::piecesFolder() {
     if (QFileInfo(QStringLiteral("./pieces")).isDir()) return QStringLiteral("./pieces/");
@@ -355,7 +432,7 @@ void GUI::updateBoard() {
             theLabel[s]->clear();
             theLabel[s]->setPiece(NO_PIECE);
         } else {
-            theLabel[s]->setPixmap(Pieces[p]);
+            theLabel[s]->setPixmap(pieceImage(p));
             theLabel[s]->setPiece(p);
         }
     }
@@ -376,16 +453,35 @@ void GUI::showMarks() {
         if (Pos[s] == nullptr) continue;
         cPanel::Mark mark = cPanel::Mark::None;
         if (on && shownTargets[s]) mark = cPanel::Mark::Target;
+        else if (hintSquares[s]) mark = cPanel::Mark::Hint;
         else if (s == from || s == to) mark = cPanel::Mark::LastMove;
         Pos[s]->setMark(mark);
     }
 }
 
 void GUI::announceGameEnd() {
-    if (!isOn(showThinking)) return;
     GameEnd end = GameEnd::now();
-    if (end.over()) printText(end.announcement());
+    if (end.over()) endGame(end);
 }
+
+bool GUI::gameOver() { return gameEnd.over() && endedAt == boardNow(); }
+
+void GUI::endGame(const GameEnd& end) {
+    if (gameOver()) return;
+    gameEnd = end;
+    endedAt = boardNow();
+    clockView->stop();
+    hintSquares.reset();
+    showMarks();
+    printText(end.announcement());
+}
+
+void GUI::moveMade() {
+    clockView->moveMade();
+    announceGameEnd();
+}
+
+bool GUI::computerAnswers() { return isOn(replyAutomatically); }
 
 void GUI::showProgress(int depth, int score, int64_t nodes, int move, int64_t elapsedMs) {
     // Called between iterations, with the board at the position searched.
@@ -402,6 +498,12 @@ void GUI::showProgress(int depth, int score, int64_t nodes, int move, int64_t el
 std::bitset<64> GUI::convertToBSet(Bitboard bits) { return std::bitset<64>(bits); }
 
 void GUI::update(Board*) {
+    // Any change of the game's board: a move, a take-back, a new game. The game goes on from here
+    // unless a move that follows says otherwise, and a hint was for the position before.
+    gameEnd = GameEnd{"*", ""};
+    hintSquares.reset();
+    // Back at an empty game (a new game, a set-up, everything taken back): no loaded game's tags apply.
+    if (Board::getCount() == Board::setupIndex && HistoryWriter::history.empty()) loadedTags.clear();
     removeText2();
     printText2(Board::writer->writeHistory());
     updateBoard();
@@ -412,7 +514,7 @@ void GUI::update(Board*) {
 bool GUI::dragGestureRecognized(aLabel* source) {
     int p = source->getPiece();
     // Only a piece of the side to move is picked up, and never while the computer thinks.
-    if (p == NO_PIECE || searching) return false;
+    if (p == NO_PIECE || searching || gameOver()) return false;
     if (sideOf(p) != Board::turn) return false;
     for (int s = 0; s < 64; s++)
         if (theLabel[s] == source) theInt = Pos[s]->getIndex();
@@ -468,6 +570,6 @@ void GUI::dragDropEnd(bool dropSuccess) {
               << "number of white pieces is " << Board::wPieceNo << '\n'
               << "Number of black pieces is " << Board::bPieceNo << std::endl;
     // The computer answers the person's move at once, unless the move ended the game.
-    if (movePlayed && isOn(replyAutomatically) && !GameEnd::now().over()) MenuAction::computerMove();
+    if (movePlayed && computerAnswers() && !gameOver()) MenuAction::computerMove();
     movePlayed = false;
 }

@@ -5,10 +5,12 @@
 #include <bitset>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/Board.h"
 #include "board/Global.h"
+#include "record/GameEnd.h"
 
 class Engine;
 class MenuAction;
@@ -21,6 +23,7 @@ class QMimeData;
 class QPlainTextEdit;
 class QWidget;
 class aLabel;
+class ClockView;
 class cPanel;
 
 // The board window: a board the person plays on by dragging pieces, the status
@@ -43,7 +46,11 @@ public:
     // ---- the game ----
     static Board* Tolvik;
     static Engine* theSearch;
-    static bool searching;       // a computer move is being searched
+    static bool searching;       // the engine searches: a computer move, a hint or a draw offer
+    static GameEnd gameEnd;      // how the game ended; result "*" while it goes on
+    // The tag pairs of the loaded game, kept for its export; none when the game was not loaded
+    // from a file that had them.
+    static std::vector<std::pair<std::string, std::string>> loadedTags;
 
     // ---- widgets ----
     static QMainWindow* theFrame;
@@ -62,11 +69,17 @@ public:
     static QAction *newGame, *save, *load, *exit, *undo, *white, *black;
     static QAction *ply4, *ply5, *ply6, *ply7, *second1, *second2, *second5, *second10;
     static QAction *mb8, *mb16, *mb32, *mb64, *mb128, *mb256;
+    // The engine's weaker levels after the specified Difficulty items, weakest first.
+    static constexpr int ELO_LEVELS[] = {1200, 1400, 1600, 1800, 2000, 2200};
+    static QAction* eloItems[std::size(ELO_LEVELS)];
     // The View menu: check items, all off at start, then the commands.
     static QMenu* view;
     static QAction *replyAutomatically, *flipBoard, *showMoves, *showThinking, *showCoordinates, *choosePromotion;
     static QAction* selectiveSearch;  // the engine's stronger, selective search for the computer's moves
-    static QAction *moveNow, *exportPgn;
+    static QAction* markSettings;     // Difficulty and TransTable mark the setting in force
+    static QAction *moveNow, *hint, *resign, *offerDraw;
+    static QMenu* clockMenu;          // the time controls, the one in force marked
+    static QAction *copyFen, *pasteFen, *setUpPosition, *exportPgn;
     static bool moveNowChosen;   // "Move Now" was chosen during the search under way
     static MenuAction* menuListener;
 
@@ -83,6 +96,9 @@ public:
     // Coordinates beside the board, by screen row (rank numbers) and screen column (file letters).
     static QLabel* rankLabels[8];
     static QLabel* fileLabels[8];
+    static int squareSize;          // the side of a square in pixels, as the window's size gives it
+    static ClockView* clockView;    // the clocks beside the board
+    static std::bitset<64> hintSquares;    // the from and to square of the hint shown
 
     // Where Save and Load get their file; an empty name is a cancelled dialog.
     // Tests answer in place of the dialogs.
@@ -118,8 +134,21 @@ public:
     static void placeSquares();
     // Tints the last move's squares and the dragged piece's targets while "Show Moves" is on.
     static void showMarks();
-    // With "Show Thinking" on, one status line when the game on the board has ended, saying why.
+    // One status line when the game on the board has ended by the rules, saying why.
     static void announceGameEnd();
+    // The game is over as the rules, the clock or the players decide: no clock runs, no drag is taken
+    // and no computer move made until a take-back, a new game or a load, and the status says why.
+    static void endGame(const GameEnd& end);
+    static bool gameOver();
+    // A move was played on the game's board, by the person or the computer: the clocks turn and a
+    // move that ends the game is announced.
+    static void moveMade();
+    // The computer plays its colour: it answers each move of the person at once.
+    static bool computerAnswers();
+    // Gives the squares the side and redraws the pieces at the size that fits them.
+    static void setSquareSize(int side);
+    // The image shown for the piece at the current square size.
+    static const QPixmap& pieceImage(int piece);
     // With "Show Thinking" on, the search reports each iteration here: one status line.
     static void showProgress(int depth, int score, int64_t nodes, int move, int64_t elapsedMs);
 

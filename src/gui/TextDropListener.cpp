@@ -48,6 +48,6 @@ void TextDropListener::drop(QDropEvent* event) {
     std::cout << "plus 7 is " << static_cast<int64_t>(Global::plus7[4]) << std::endl;
     GUI::movePlayed = true;
     GUI::printText("3 move draw count is " + std::to_string(repetitions));
-    GUI::announceGameEnd();
+    GUI::moveMade();
     GUI::Pos[posIndex]->update();
 }

@@ -1,34 +1,21 @@
 #include "gui/ViewMenu.h"
 
 #include <QAction>
-#include <QDate>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSysInfo>
 #include <exception>
 
-#include "board/Types.h"
+#include "gui/Advice.h"
+#include "gui/ClockMenu.h"
+#include "gui/FenCommands.h"
 #include "gui/GUI.h"
+#include "gui/GameTags.h"
 #include "gui/MenuAction.h"
 #include "record/Pgn.h"
 #include "search/Engine.h"
 
-namespace {
-
-// The tags of an exported game: the computer's side named after the program, the person's "Player".
-PgnTags exportTags() {
-    PgnTags tags;
-    QString host = QSysInfo::machineHostName();
-    if (!host.isEmpty()) tags.site = host.toStdString();
-    tags.date = QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd")).toStdString();
-    tags.white = GUI::computerPlayer == WHITE ? "Tolvik" : "Player";
-    tags.black = GUI::computerPlayer == BLACK ? "Tolvik" : "Player";
-    return tags;
-}
-
-}  // namespace
 
 void ViewMenu::build(QMenuBar* bar, MenuAction* handler) {
     GUI::view = new QMenu("View", bar);
@@ -49,6 +36,8 @@ void ViewMenu::build(QMenuBar* bar, MenuAction* handler) {
         {&GUI::choosePromotion, "Choose Promotion", QKeySequence(), [] {}},
         {&GUI::selectiveSearch, "Selective Search", QKeySequence(),
          [] { Engine::selective = GUI::isOn(GUI::selectiveSearch); }},
+        // The handler marks the settings after every command.
+        {&GUI::markSettings, "Mark Settings", QKeySequence(), [] {}},
     };
     for (const CheckItem& check : checks) {
         QAction* action = GUI::view->addAction(check.text);
@@ -63,6 +52,33 @@ void ViewMenu::build(QMenuBar* bar, MenuAction* handler) {
     GUI::moveNow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Space));
     GUI::moveNow->setEnabled(false);
     handler->add(GUI::moveNow, [] {});
+    struct Command {
+        QAction** field;
+        const char* text;
+        QKeySequence keys;
+        MenuAction::Command command;
+    };
+    const Command advice[] = {
+        {&GUI::hint, "Hint", QKeySequence(Qt::CTRL | Qt::Key_H), &Advice::hint},
+        {&GUI::resign, "Resign", QKeySequence(), &Advice::resign},
+        {&GUI::offerDraw, "Offer Draw", QKeySequence(), &Advice::offerDraw},
+    };
+    const Command position[] = {
+        {&GUI::copyFen, "Copy FEN", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), &FenCommands::copyFen},
+        {&GUI::pasteFen, "Paste FEN...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V), &FenCommands::pasteFen},
+        {&GUI::setUpPosition, "Set Up Position...", QKeySequence(), &FenCommands::setUpPosition},
+    };
+    auto add = [handler](const Command& command) {
+        QAction* action = GUI::view->addAction(command.text);
+        action->setShortcut(command.keys);
+        handler->add(action, command.command);
+        *command.field = action;
+    };
+    for (const Command& command : advice) add(command);
+    GUI::view->addSeparator();
+    ClockMenu::build(GUI::view, handler);
+    GUI::view->addSeparator();
+    for (const Command& command : position) add(command);
     GUI::view->addSeparator();
     GUI::exportPgn = GUI::view->addAction("Export PGN...");
     handler->add(GUI::exportPgn, &exportGame);
@@ -77,7 +93,7 @@ void ViewMenu::exportGame() {
     QString file = GUI::chooseFile(GUI::theFrame, true);
     if (file.isEmpty()) return;
     try {
-        exportPgn(file.toStdString(), exportTags());
+        exportPgn(file.toStdString(), exportTags(GUI::loadedTags));
     } catch (const std::exception& e) {
         GUI::printText(e.what());
     }

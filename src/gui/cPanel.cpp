@@ -14,6 +14,8 @@ const QColor cPanel::LAST_MOVE_DARK(196, 204, 120);
 const QColor cPanel::LAST_MOVE_LIGHT(238, 240, 160);
 const QColor cPanel::TARGET_DARK(140, 200, 150);
 const QColor cPanel::TARGET_LIGHT(196, 236, 200);
+const QColor cPanel::HINT_DARK(232, 160, 120);
+const QColor cPanel::HINT_LIGHT(252, 204, 176);
 
 cPanel::cPanel(QGridLayout* layout, int square)
     : index(square), background((square % 8 + square / 8) % 2 == 0 ? DARK : LIGHT) {
@@ -34,6 +36,7 @@ QColor cPanel::shownColour() const {
     switch (marked) {
     case Mark::LastMove: return dark ? LAST_MOVE_DARK : LAST_MOVE_LIGHT;
     case Mark::Target: return dark ? TARGET_DARK : TARGET_LIGHT;
+    case Mark::Hint: return dark ? HINT_DARK : HINT_LIGHT;
     default: return background;
     }
 }

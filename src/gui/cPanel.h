@@ -13,8 +13,9 @@ public:
     // The tints of the marks, on dark and light squares.
     static const QColor LAST_MOVE_DARK, LAST_MOVE_LIGHT;   // from and to square of the last move
     static const QColor TARGET_DARK, TARGET_LIGHT;         // where the dragged piece may go
+    static const QColor HINT_DARK, HINT_LIGHT;             // from and to square of the hint
 
-    enum class Mark { None, LastMove, Target };
+    enum class Mark { None, LastMove, Target, Hint };
 
     cPanel(QGridLayout* layout, int square);
 

@@ -55,13 +55,14 @@ std::string gamePgn(const PgnTags& tags) {
                        if (!white) number++;
                        first = false;
                    });
-    std::string result = GameEnd::now().result;
+    std::string result = tags.result.empty() ? GameEnd::now().result : tags.result;
     tokens.push_back(result);
 
     std::string text = tag("Event", tags.event) + tag("Site", tags.site) + tag("Date", tags.date) +
                        tag("Round", tags.round) + tag("White", tags.white) + tag("Black", tags.black) +
                        tag("Result", result);
     if (startFen != INITIAL_FEN) text += tag("SetUp", "1") + tag("FEN", startFen);
+    for (const auto& [name, value] : tags.extra) text += tag(name, value);
     return text + "\n" + wrap(tokens) + "\n";
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 // The tags of an exported game that its players and occasion decide; the
 // result and, for a game that did not begin at the initial position, its
@@ -12,6 +14,8 @@ struct PgnTags {
     std::string round = "-";
     std::string white = "?";
     std::string black = "?";
+    std::string result;   // a result the board cannot see (a resignation, a flag, an agreed draw); empty: the board's
+    std::vector<std::pair<std::string, std::string>> extra;   // further tags, written after the roster
 };
 
 // The game on the board as standard PGN: the seven-tag roster (SetUp and FEN

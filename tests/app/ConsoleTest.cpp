@@ -49,6 +49,8 @@ const std::vector<std::string> IDENTIFICATION = {
     "option name Selective Search type check default false",
     "option name UCI_LimitStrength type check default false",
     "option name UCI_Elo type spin default 1500 min 1000 max 2400",
+    "option name Neural Evaluation type check default false",
+    "option name EvalFile type string default <embedded>",
     "uciok",
 };
 constexpr size_t DIAGNOSTICS = 15;

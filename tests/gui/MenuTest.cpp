@@ -66,13 +66,21 @@ private slots:
         QCOMPARE(menus[4]->menu(), GUI::view);
         for (int m = 0; m < 4; m++) {
             QCOMPARE(menus[m]->text(), expected[m].first);
-            QList<QAction*> items = menus[m]->menu()->actions();
+            QList<QAction*> items = menus[m]->menu()->actions().mid(0, expected[m].second.size());
             QStringList texts;
             for (QAction* a : items) {
                 texts << a->text();
                 QVERIFY(!a->isCheckable());
             }
             QCOMPARE(texts, expected[m].second);
+            // After the items above, only the Difficulty menu has more: the engine's weaker levels.
+            QStringList more;
+            for (QAction* a : menus[m]->menu()->actions().mid(expected[m].second.size())) {
+                more << (a->isSeparator() ? QString("-") : a->text());
+                QVERIFY(!a->isCheckable());
+            }
+            const QStringList levels = {"-", "Elo 1200", "Elo 1400", "Elo 1600", "Elo 1800", "Elo 2000", "Elo 2200"};
+            QCOMPARE(more, m == 2 ? levels : QStringList());
         }
         QCOMPARE(GUI::file->actions(), (QList<QAction*>{GUI::newGame, GUI::save, GUI::load, GUI::exit}));
         QCOMPARE(GUI::options->actions(), (QList<QAction*>{GUI::undo, GUI::white, GUI::black}));
@@ -180,10 +188,11 @@ private slots:
         choose("newGame");
         QCOMPARE(Board::getCount(), 1);
         QCOMPARE(Board::getTurn(), 1);
-        // Back to black: it is black's turn, so the computer answers at once.
+        // Back to black: it is black's turn, so the computer answers at once. The new game began
+        // with an empty status area.
         choose("black");
         QCOMPARE(Board::getCount(), 2);
-        QCOMPARE(status(), std::string("Computer plays white\nComputer plays black\n"));
+        QCOMPARE(status(), std::string("Computer plays black\n"));
     }
 
     // The computer's promotions keep their piece: here only a knight mates.

@@ -183,10 +183,11 @@ private slots:
         for (QAction* a : GUI::view->actions())
             if (!a->isSeparator()) texts << a->text();
         QCOMPARE(texts, (QStringList{"Reply Automatically", "Flip Board", "Show Moves", "Show Thinking",
-                                     "Show Coordinates", "Choose Promotion", "Selective Search", "Move Now",
-                                     "Export PGN..."}));
+                                     "Show Coordinates", "Choose Promotion", "Selective Search", "Mark Settings",
+                                     "Move Now", "Hint", "Resign", "Offer Draw", "Clock", "Copy FEN",
+                                     "Paste FEN...", "Set Up Position...", "Export PGN..."}));
         for (QAction* a : {GUI::replyAutomatically, GUI::flipBoard, GUI::showMoves, GUI::showThinking,
-                           GUI::showCoordinates, GUI::choosePromotion, GUI::selectiveSearch}) {
+                           GUI::showCoordinates, GUI::choosePromotion, GUI::selectiveSearch, GUI::markSettings}) {
             QVERIFY(a->isCheckable());
             QVERIFY(!a->isChecked());
         }
@@ -422,7 +423,7 @@ private slots:
                                     << "Game over: draw by insufficient material, neither side can mate (1/2-1/2)";
     }
 
-    // The move that ends the game is followed by one line saying so and why.
+    // The move that ends the game is followed by one line saying so and why, whatever the View menu says.
     void endOfGame() {
         QFETCH(QString, fen);
         QFETCH(QString, moves);
@@ -435,13 +436,13 @@ private slots:
         QCOMPARE(std::count_if(shown.begin(), shown.end(), [](const std::string& l) { return l.rfind("Game over", 0) == 0; }),
                  1);
         QCOMPARE(shown[shown.size() - 2].rfind("3 move draw count is ", 0), size_t(0));
-        // Unchecked, the same game says nothing of its end.
+        // Unchecked, the same game says the same of its end.
         choose("thinking");
         choose("undo");
         GUI::theText->clear();
         std::string last = moves.toStdString().substr(moves.size() - 4);
         QVERIFY(drag(last.substr(0, 2).c_str(), last.substr(2, 2).c_str()));
-        QCOMPARE(status().find("Game over"), std::string::npos);
+        QCOMPARE(QString::fromStdString(lines(status()).back()), line);
     }
 
     // The computer's mate is announced as well.
@@ -587,9 +588,9 @@ private slots:
         for (const std::string& line : lines(text)) QVERIFY2(line.size() < 80, line.c_str());
         QVERIFY(Board::snapshot() == played);
 
-        // Loaded back from a new game: the same moves, record and position.
+        // Loaded back from a new game: the same moves, record and position, and the same end.
         choose("newGame load");
-        QCOMPARE(status(), std::string());
+        QCOMPARE(status(), std::string("Game over: White mates (1-0)\n"));
         QCOMPARE(std::vector<int>(Board::boardMoves, Board::boardMoves + Board::getCount()), moves);
         QCOMPARE(HistoryWriter::history, record);
         QVERIFY(Board::snapshot() == played);

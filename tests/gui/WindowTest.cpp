@@ -2,10 +2,12 @@
 // pieces, and a drag with the real pointer plays e2-e4. Reports the start-up time, from "launch" to the
 // board drawn, and saves the screenshot taken after the move. Then "Reply Automatically" and "Show Moves"
 // (and "Show Thinking") are turned on from the keyboard, d2-d4 is dragged, the computer answers, and the screenshot with its
-// move tinted is saved as a second one.
+// move tinted is saved as a second one. A second run plays a short game to mate on a clock in a
+// 1200x950 window, from a position pasted from the keyboard, and saves its last screen as a third.
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -100,6 +102,30 @@ QRect windowArea(const QImage& image) {
                 bottom = std::max(bottom, y);
             }
     return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Pixels of the screen in the colour of the running clock's face.
+int runningClockPixels(const QImage& image) { return count(image, image.rect(), qRgb(255, 244, 176), 2); }
+
+// The screen once it has stayed the same for a moment and the condition holds of it, or a null image.
+template <typename Condition>
+QImage settledScreen(QScreen* screen, Condition holds, int deadlineMs) {
+    QElapsedTimer clock;
+    clock.start();
+    QImage previous;
+    while (clock.elapsed() < deadlineMs) {
+        QThread::msleep(100);
+        QImage shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        if (shot == previous && holds(shot)) return shot;
+        previous = shot;
+    }
+    return QImage();
+}
+
+// Keeps the screen beside the screenshots, to see what went wrong.
+void keepScreen(QScreen* screen, const char* name) {
+    QString first = qEnvironmentVariable("TOLVIK_SCREENSHOT");
+    if (!first.isEmpty()) screen->grabWindow(0).save(QFileInfo(first).dir().filePath(name), "PNG");
 }
 
 }  // namespace
@@ -208,6 +234,101 @@ private slots:
 
         QString viewTarget = qEnvironmentVariable("TOLVIK_SCREENSHOT_VIEW");
         if (!viewTarget.isEmpty()) QVERIFY(shot.copy(windowArea(shot)).save(viewTarget, "PNG"));
+    }
+
+    // A game on a 5+3 clock in a window made 1200x950: the position pasted as FEN and the clock set
+    // from the keyboard, the person's moves dragged with the pointer, the computer answering, and
+    // the mate ending the game, after which no drag is taken.
+    void aGameToMateOnAClock() {
+        QString program = qEnvironmentVariable("TOLVIK_BIN");
+        QVERIFY2(!program.isEmpty(), "TOLVIK_BIN names the program");
+        QScreen* screen = QGuiApplication::primaryScreen();
+        QTemporaryDir elsewhere;
+        QProcess tolvik;
+        tolvik.setWorkingDirectory(elsewhere.path());
+        tolvik.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        tolvik.start(program, {});
+        QVERIFY(tolvik.waitForStarted());
+        QByteArray output;
+        auto waitFor = [&](const QByteArray& text, int times) {
+            while (output.count(text) < times && tolvik.waitForReadyRead(DEADLINE_MS)) output += tolvik.readAll();
+            return output.count(text) >= times;
+        };
+        QVERIFY(waitFor("to launch GUI type", 1));
+        tolvik.write("launch\n");
+        tolvik.waitForBytesWritten();
+        QImage shot = settledScreen(screen, [](const QImage& s) { return findBoard(s).found(); }, DEADLINE_MS);
+        QVERIFY(!shot.isNull());
+
+        // The window made larger, as a person would: the board grows with it.
+        QVERIFY(resizeTopWindow(1200, 950));
+        BoardPlace board;
+        shot = settledScreen(screen, [&board](const QImage& s) {
+            board = findBoard(s);
+            return board.found() && board.cell > 90;
+        }, DEADLINE_MS);
+        QVERIFY2(!shot.isNull(), "the board did not grow with the window");
+        qInfo("in a 1200x950 window the squares are %d pixels", board.cell);
+
+        // The position, typed into "Paste FEN..." (Ctrl+Shift+V): mate in two, Black's one reply forced.
+        // A click on an empty square first gives the window the keyboard.
+        QPoint empty = board.square(4, 3).center();
+        QVERIFY(dragPointer(empty.x(), empty.y(), empty.x(), empty.y()));
+        auto grab = [screen] { return screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32); };
+        // A dialog is open once the screen has changed and settled.
+        auto dialogOpened = [&](const QImage& before) {
+            return !settledScreen(screen, [&before](const QImage& s) { return s != before; }, DEADLINE_MS).isNull();
+        };
+        QImage before = grab();
+        QVERIFY(typeKey("v", true, true));
+        QVERIFY2(dialogOpened(before), "no Paste FEN dialog");
+        QVERIFY(typeKey("a", true, false));
+        QVERIFY(typeText("r6k/ppp1b1pp/7N/3Q4/8/8/PPP2PPP/4R1K1 w - - 0 1"));
+        QVERIFY(typeKey("Return", false, false));
+        shot = settledScreen(screen, [&](const QImage& s) {
+            return count(s, board.square(3, 4), qRgb(255, 255, 255), 8) > 200 && s != before;
+        }, DEADLINE_MS);
+        if (shot.isNull()) keepScreen(screen, "window-failed.png");
+        QVERIFY2(!shot.isNull(), "the pasted position is not on the board");
+        // The clock, typed into "Clock..." (Ctrl+L); the computer answering (Ctrl+R).
+        before = shot;
+        QVERIFY(typeKey("l", true, false));
+        QVERIFY2(dialogOpened(before), "no Clock dialog");
+        QVERIFY(typeKey("a", true, false));
+        QVERIFY(typeText("5+3"));
+        QVERIFY(typeKey("Return", false, false));
+        shot = settledScreen(screen, [&](const QImage& s) { return runningClockPixels(s) > 200; }, DEADLINE_MS);
+        if (shot.isNull()) keepScreen(screen, "window-failed.png");
+        QVERIFY2(!shot.isNull(), "no running clock on the screen");
+        QVERIFY(typeControlKey("r"));
+        QVERIFY(typeControlKey("m"));
+
+        // 1. Qg8+ Rxg8 2. Nf7#.
+        auto dragSquares = [&](int fromFile, int fromRank, int toFile, int toRank) {
+            QPoint a = board.square(fromFile, fromRank).center(), b = board.square(toFile, toRank).center();
+            return dragPointer(a.x(), a.y(), b.x(), b.y());
+        };
+        QVERIFY(dragSquares(3, 4, 6, 7));
+        QVERIFY2(waitFor("best move is a8g8", 1), output.constData());
+        QThread::msleep(300);
+        QVERIFY(dragSquares(7, 5, 5, 6));
+        QVERIFY2(waitFor("Number of black pieces is ", 2), output.constData());
+        // The end: no clock runs, and the next drag is not taken.
+        shot = settledScreen(screen, [](const QImage& s) { return runningClockPixels(s) == 0; }, DEADLINE_MS);
+        QVERIFY2(!shot.isNull(), "a clock still runs after the mate");
+        QVERIFY(dragSquares(4, 0, 3, 0));
+        QThread::msleep(500);
+        output += tolvik.readAll();
+        QCOMPARE(output.count("Number of black pieces is "), 2);
+        QCOMPARE(output.count("best move is "), 1);
+        shot = settledScreen(screen, [](const QImage&) { return true; }, DEADLINE_MS);
+        tolvik.kill();
+        tolvik.waitForFinished();
+        QRect area = windowArea(shot);
+        QCOMPARE(area.size(), QSize(1200, 950));
+        QString first = qEnvironmentVariable("TOLVIK_SCREENSHOT");
+        if (!first.isEmpty())
+            QVERIFY(shot.copy(area).save(QFileInfo(first).dir().filePath("window-game.png"), "PNG"));
     }
 };
 

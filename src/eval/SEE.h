@@ -7,6 +7,8 @@ class SEE {
 public:
     // Room in each exchange list; further attackers are left out of the exchange.
     static constexpr int LIST_SIZE = 10;
+    // One exchange unit (a pawn is 5) in centipawns of evaluation.
+    static constexpr int CENTIPAWNS_PER_UNIT = 20;
 
     // Gain, in SEEvalues units, for side (WHITE or BLACK) capturing on to with the
     // piece on from; passant is the en passant square when the move may be one, else -1.

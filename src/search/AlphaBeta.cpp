@@ -3,6 +3,7 @@
 // numbered steps; NodeSearch holds what one node's move loop has found so far.
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +12,8 @@
 #include "board/MoveFunctions.h"
 #include "board/Types.h"
 #include "eval/Evaluation2.h"
+#include "eval/SEE.h"
+#include "search/Bound.h"
 #include "search/Engine.h"
 #include "search/MovePicker.h"
 #include "search/Prefetch.h"
@@ -22,9 +25,6 @@ namespace {
 using namespace SearchTuning;
 
 constexpr int MATE_KILLER = Score::MATE_BOUND;   // a quiet cut-off this high is a mate killer
-
-// Kinds of transposition entry, as the table stores them.
-enum Bound : int { UPPER = 0, EXACT = 1, LOWER = 2, TERMINAL = 4 };
 
 // Late-move reductions in plies by depth and move number, made once.
 const auto LMR_REDUCTION = [] {
@@ -40,11 +40,24 @@ inline bool hasPieces(int side) {
     return ((side == WHITE ? Board::whitepieces : Board::blackpieces) & ~Board::pawnsKings) != 0;
 }
 
-// Quiet moves tried at a node of this depth before late-move pruning skips the rest.
-constexpr int lmpCount(int depth) { return LMP_BASE + depth * depth; }
+// Quiet moves tried at a node of this depth before late-move pruning skips the rest; half as
+// many when the position is not improving.
+constexpr int lmpCount(int depth, bool improving) { return (LMP_BASE + depth * depth) / (improving ? 1 : 2); }
 
 // A score far enough from the mates for a margin to be added to it.
 constexpr bool ordinary(int score) { return score < Score::MATE_BOUND && score > -Score::MATE_BOUND; }
+
+// Neither a capture nor a promotion: the moves the history orders.
+inline bool quietMove(int move) {
+    int type = MoveFunctions::moveType(move);
+    return MoveFunctions::getCapture(move) == NO_PIECE && type != EN_PASSANT && !isPromotion(type);
+}
+
+// One history entry moved by bonus and pulled towards zero in proportion to its size.
+inline void addHistory(int (*hist)[64], int move, int bonus) {
+    int& h = hist[MoveFunctions::getFrom(move)][MoveFunctions::getTo(move)];
+    h += bonus - h * std::abs(bonus) / HISTORY_MAX;
+}
 
 // The cut-off a table entry allows at this node, if any, in value.
 bool tableCutoff(const TransTable::Probe& entry, int depth, int alpha, int beta, bool internalSearch, int& value) {
@@ -75,12 +88,16 @@ struct NodeSearch {
     int margin = 0;                 // futility margin at the frontier, 0 for none
     int threat = 0;                 // the null move found a mate threat
     bool lateMovePruning = false;
+    int eval = Engine::NO_EVAL;     // static evaluation (selective, not in check)
+    bool improving = false;         // eval above the one two plies up (selective)
     int best = Score::LOWEST, bestMove = 0;
     int bound = UPPER;
     bool legal = false;
     int pruned = 0;    // moves counted but not searched, by futility
     int searched = 0;  // legal moves met so far
     int quiets = 0;    // of them, from the quiet stage
+    int quietsTried[QUIETS_REMEMBERED];  // quiet moves searched without a cut-off (selective)
+    int quietsTriedCount = 0;
 
     NodeSearch(Engine& engine, TransTable& table, int index, int side, int depth, int alpha, int beta, bool check)
         : engine(engine), table(table), index(index), side(side), depth(depth), alpha(alpha), beta(beta),
@@ -90,15 +107,28 @@ struct NodeSearch {
         table.addHash(index, Board::hashValue, Board::hashValue2, move, value, depth, type, nullFail, engine.ancient);
     }
 
+    void evaluate();
     bool nullMoveCutoff(int& value);
     int storedMoves(int* stored, bool noNullMove);
     bool tryMove(int move, MovePicker::Stage stage);
     bool pawnPush(int move) const;
+    bool skipped(int move, MovePicker::Stage stage, bool push);
     bool futile(int move, bool push);
     int searchMove(int reps, bool quiet, bool push);
     bool takeScore(int move, int score, bool quiet);
+    void rewardQuiet(int move);
     int result() const;
 };
+
+// The static evaluation of the node, stored for its ply; improving unless it is known to be
+// below the one two plies up (the same side to move).
+void NodeSearch::evaluate() {
+    int ply = Engine::thisDepth;
+    eval = check ? Engine::NO_EVAL : Evaluation2::getEval(side);
+    Engine::staticEval[ply] = eval;
+    int before = ply >= 3 ? Engine::staticEval[ply - 2] : Engine::NO_EVAL;
+    improving = !check && (before == Engine::NO_EVAL || eval > before);
+}
 
 // The null move: passing the move still holds beta. Not without pieces, where zugzwang rules.
 bool NodeSearch::nullMoveCutoff(int& value) {
@@ -151,6 +181,21 @@ bool NodeSearch::futile(int move, bool push) {
     return true;
 }
 
+// Pruning near the horizon (selective), off the principal variation, once a line that escapes
+// mate is known, for moves that give no check: quiet moves past the first few (late-move
+// pruning) or that cannot lift the static evaluation to alpha (futility), and captures that lose
+// too much (exchange pruning).
+bool NodeSearch::skipped(int move, MovePicker::Stage stage, bool push) {
+    bool quiet = stage == MovePicker::QUIET_MOVES;
+    int quietIndex = quiet ? quiets++ : 0;
+    if (!lateMovePruning || push || best <= -Score::MATE_BOUND) return false;
+    bool late = quiet && quietIndex >= lmpCount(depth, improving);
+    bool futileQuiet = quiet && eval + FUTILITY_PER_PLY * depth <= alpha;
+    int exchange = (MoveFunctions::getValue(move) - MovePicker::KILLER_ORDER) * SEE::CENTIPAWNS_PER_UNIT;
+    bool losing = stage == MovePicker::LOSING_CAPTURES && exchange < -SEE_CAPTURE_MARGIN * depth * depth;
+    return (late || futileQuiet || losing) && !Engine::inCheck(-side);
+}
+
 // Makes, scores and takes back one move; true on a cut-off (the score in best).
 bool NodeSearch::tryMove(int move, MovePicker::Stage stage) {
     int reps = Engine::Tolvik->makeMove(move, false, true);
@@ -164,11 +209,7 @@ bool NodeSearch::tryMove(int move, MovePicker::Stage stage) {
     searched++;
     bool quiet = stage == MovePicker::QUIET_MOVES;
     bool push = pawnPush(move);
-    // Late-move pruning (selective): the quiet moves past the first few are skipped, once a line
-    // that escapes mate is known, unless they give check.
-    bool late = quiet && quiets++ >= lmpCount(depth) && lateMovePruning && !push && best > -Score::MATE_BOUND &&
-                !Engine::inCheck(-side);
-    if (late || futile(move, push)) {
+    if (skipped(move, stage, push) || futile(move, push)) {
         Engine::Tolvik->unMake(move, false, true);
         legal = true;
         return false;
@@ -177,7 +218,9 @@ bool NodeSearch::tryMove(int move, MovePicker::Stage stage) {
     if (Board::getDraw() >= 100) score = 0;
     Engine::Tolvik->unMake(move, false, true);
     legal = true;
-    return takeScore(move, score, quiet);
+    if (takeScore(move, score, quiet)) return true;
+    if (Engine::selective && quietMove(move) && quietsTriedCount < QUIETS_REMEMBERED) quietsTried[quietsTriedCount++] = move;
+    return false;
 }
 
 // The score of the move just made: a repetition is a draw; else a late quiet move may first be
@@ -189,9 +232,10 @@ int NodeSearch::searchMove(int reps, bool quiet, bool push) {
     if (reps == 2) return 0;
 
     // Late-move reduction (selective): a late quiet move that gives no check is first searched
-    // shallower with a null window; only a score above alpha earns it the full-depth search.
-    if (Engine::selective && quiet && depth >= LMR_DEPTH && !check && !push && searched > LMR_FULL_MOVES &&
-        !Engine::inCheck(-side)) {
+    // shallower with a null window; only a score above alpha earns it the full-depth search. Not
+    // with pawns alone, where a king walk that wins can hide among the reduced moves.
+    if (Engine::selective && quiet && depth >= LMR_DEPTH && !check && !push &&
+        searched > LMR_FULL_MOVES && hasPieces(side) && !Engine::inCheck(-side)) {
         int r = std::max(LMR_REDUCTION[std::min(depth, LMR_TABLE - 1)][std::min(searched, LMR_TABLE - 1)], 1);
         if (pvNode) r--;
         r = std::min(r, childDepth - 1);
@@ -223,7 +267,8 @@ bool NodeSearch::takeScore(int move, int score, bool quiet) {
     }
     if (!Engine::stop) {
         store(move, score, LOWER, threat);
-        hist[MoveFunctions::getFrom(move)][MoveFunctions::getTo(move)] += 2;
+        if (!Engine::selective) hist[MoveFunctions::getFrom(move)][MoveFunctions::getTo(move)] += 2;
+        else if (quietMove(move)) rewardQuiet(move);
     }
     if (quiet) {
         int* killers = Engine::killerMoves[Engine::thisDepth];
@@ -235,6 +280,14 @@ bool NodeSearch::takeScore(int move, int score, bool quiet) {
     }
     best = score;
     return true;
+}
+
+// History (selective): the quiet cut-off move gains by depth, the quiet moves searched before it
+// lose as much.
+void NodeSearch::rewardQuiet(int move) {
+    int bonus = std::min(HISTORY_BONUS_PER_PLY2 * depth * depth, HISTORY_BONUS_CAP);
+    addHistory(hist, move, bonus);
+    for (int i = 0; i < quietsTriedCount; i++) addHistory(hist, quietsTried[i], -bonus);
 }
 
 // The node's score once every move is through, stored with its kind: mate or stalemate without
@@ -254,7 +307,7 @@ int NodeSearch::result() const {
         else if (type == UPPER) value = alpha;
     }
     if (!Engine::stop) store(bestMove, value, type, threat);
-    if (legal) hist[MoveFunctions::getFrom(bestMove)][MoveFunctions::getTo(bestMove)] += 1;
+    if (legal && !Engine::selective) hist[MoveFunctions::getFrom(bestMove)][MoveFunctions::getTo(bestMove)] += 1;
     return value;
 }
 
@@ -307,32 +360,34 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool noNullMove, bool 
         return v;
     }
 
-    // Step 8. Reverse futility (selective): near the horizon, a static score this far above beta
+    // Step 8. Static evaluation (selective), kept per ply: improving when above the one two plies up
+    if (selective) node.evaluate();
+
+    // Step 9. Reverse futility (selective): near the horizon, a static score this far above beta
     // is trusted without a search. Not with pawns alone, where zugzwang is common.
     if (selective && !node.pvNode && !check && !internalSearch && depth <= RFP_DEPTH && ordinary(beta) && hasPieces(side)) {
-        int eval = Evaluation2::getEval(side);
-        if (eval - RFP_MARGIN * depth >= beta) return eval;
+        if (node.eval - RFP_MARGIN * depth >= beta) return node.eval;
     }
 
-    // Step 9. Null move
+    // Step 10. Null move
     if (!razor && node.margin == 0 && !check && !noNullMove && Board::bitboard != Board::pawnsKings &&
         Board::getTotalValue() > NULL_MOVE_MATERIAL && Board::getMinNumberOfPieces() > 1) {
         int value;
         if (node.nullMoveCutoff(value)) return value;
     }
 
-    // Step 10. The stored moves, found by an internal search when there are none
+    // Step 11. The stored moves, found by an internal search when there are none
     int stored[MovePicker::MAX_STORED];
     int storedCount = node.storedMoves(stored, noNullMove);
 
-    // Step 11. The move loop. Late-move pruning (selective) near the horizon, off the principal
-    // variation; not with pawns alone, where zugzwang is common.
-    node.lateMovePruning = selective && !node.pvNode && !check && depth <= LMP_DEPTH && hasPieces(side);
+    // Step 12. The move loop. Pruning (selective) near the horizon, off the principal variation;
+    // not with pawns alone, where zugzwang is common.
+    node.lateMovePruning = selective && !node.pvNode && !check && node.depth <= LMP_DEPTH && hasPieces(side);
     MovePicker picker(side, check, killerMoves[thisDepth], stored, storedCount);
     while (int move = picker.next()) {
         if (node.tryMove(move, picker.stage())) return node.best;
     }
 
-    // Step 12. Node result
+    // Step 13. Node result
     return node.result();
 }

@@ -16,6 +16,7 @@
 #include "search/Score.h"
 #include "search/SearchOptions.h"
 #include "search/SearchThreads.h"
+#include "search/SearchTuning.h"
 #include "search/StreamListener.h"
 #include "search/Strength.h"
 
@@ -362,11 +363,14 @@ void Engine::searchIteration(int* list, int n, int d, RootLines& lines, int& bes
     report(stop ? d - 1 : d, 0, bestScore, bestMove);
 }
 
-bool Engine::softClockEnds(int d, int64_t iterationStart, bool moveChanged, bool scoreFell, int64_t legalMoves) const {
+bool Engine::softClockEnds(int d, int64_t iterationStart, bool moveChanged, bool scoreFell, int64_t legalMoves,
+                           int stable) const {
     int64_t t = now(), spent = t - mills1, hard = mills2 - mills1;
     int percent = 100;
     if (d > 2 && moveChanged) percent += UNSTABLE_PERCENT;
     if (d > 2 && scoreFell) percent += FALL_PERCENT;
+    // A best move kept for several iterations takes less: the time goes to the later moves.
+    if (stable >= SearchTuning::STABLE_ITERATIONS) percent -= SearchTuning::STABLE_PERCENT;
     int64_t planned = std::min<int64_t>(int64_t(limits.soft) * percent / 100, hard);
     return spent >= planned || spent + (t - iterationStart) * ITERATION_GROWTH > hard || legalMoves == 1;
 }
@@ -409,6 +413,7 @@ std::string Engine::search(const SearchLimits& given, SearchListener& to) {
     int depth = std::max(limits.depth, 2);
     RootLines lines;
     int lastMove = 0, lastScore = 0;
+    int stable = 0;  // iterations in a row that kept the best move
     for (int d = 2; d <= depth && !(stop && bestMove != 0); d++) {
         int64_t iterationStart = now();
         searchIteration(list, n, d, lines, bestMove, bestScore);
@@ -424,8 +429,9 @@ std::string Engine::search(const SearchLimits& given, SearchListener& to) {
         // with a single legal move. Not while pondering: "ponderhit" starts the clock.
         if (limits.soft > 0 && !infinite && !stop &&
             softClockEnds(d, iterationStart, !MoveFunctions::sameMove(bestMove, lastMove), bestScore <= lastScore - SCORE_FALL,
-                          legalMoves))
+                          legalMoves, stable))
             break;
+        stable = d > 2 && MoveFunctions::sameMove(bestMove, lastMove) ? stable + 1 : 0;
         lastMove = bestMove;
         lastScore = bestScore;
     }

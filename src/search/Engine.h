@@ -118,7 +118,8 @@ public:
     // depth limit came first or there is nothing to search.
     void waitForTheGui();
     // The soft clock (selective) after iteration d: no new one.
-    bool softClockEnds(int d, int64_t iterationStart, bool moveChanged, bool scoreFell, int64_t legalMoves) const;
+    bool softClockEnds(int d, int64_t iterationStart, bool moveChanged, bool scoreFell, int64_t legalMoves,
+                       int stable = 0) const;
     // The poll: false when the search must stop.
     bool timeLeft();
     // The move the search expected was played: the clock of its "go" line takes over.

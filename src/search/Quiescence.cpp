@@ -4,16 +4,10 @@
 
 #include "board/Board.h"
 #include "eval/Evaluation2.h"
+#include "eval/SEE.h"
 #include "search/Engine.h"
 #include "search/Prefetch.h"
 #include "search/Score.h"
-
-namespace {
-
-// One exchange unit is worth this many centipawns of evaluation.
-constexpr int CENTIPAWNS_PER_SEE_UNIT = 20;
-
-}  // namespace
 
 int Engine::Quies(int side, int qdepth, int alpha, int beta) {
     nodes++;
@@ -35,7 +29,7 @@ int Engine::Quies(int side, int qdepth, int alpha, int beta) {
         a = std::max(alpha, eval);
         if (a >= beta) return a;
         // a - eval is never negative, and its difference never overflows: both are real scores or alpha.
-        int gap = static_cast<int>((static_cast<int64_t>(a) - eval) / CENTIPAWNS_PER_SEE_UNIT);
+        int gap = static_cast<int>((static_cast<int64_t>(a) - eval) / SEE::CENTIPAWNS_PER_UNIT);
         n = getCaptures(side, moves, std::max(0, gap));
         if (n == 0) return eval;
     }

@@ -8,6 +8,7 @@ TOLVIK_PER_THREAD int SearchThreadState::Hist2[64][64];
 TOLVIK_PER_THREAD int SearchThreadState::Hist[64][64];
 TOLVIK_PER_THREAD int SearchThreadState::killerMoves[HISTORY_PLIES][2];
 TOLVIK_PER_THREAD int SearchThreadState::moveOrder[ORDER_SIZE];
+TOLVIK_PER_THREAD int SearchThreadState::staticEval[HISTORY_PLIES];
 
 void SearchThreadState::clearHistory() {
     std::fill(&Hist[0][0], &Hist[0][0] + 64 * 64, 0);

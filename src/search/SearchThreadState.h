@@ -14,6 +14,9 @@ struct SearchThreadState {
     static TOLVIK_PER_THREAD int Hist[64][64];                    // black history [from][to]
     static TOLVIK_PER_THREAD int killerMoves[HISTORY_PLIES][2];   // per ply: newest killer, the one before
     static TOLVIK_PER_THREAD int moveOrder[ORDER_SIZE];           // parallel to the list being sorted
+    // The static evaluation of the node at each ply of the current line (selective), NO_EVAL in check.
+    static constexpr int NO_EVAL = -2147483647 - 1;
+    static TOLVIK_PER_THREAD int staticEval[HISTORY_PLIES];
 
     // Empties the history and the killers, as a new game or "Clear Hash" leaves them.
     static void clearHistory();

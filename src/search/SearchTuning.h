@@ -27,7 +27,25 @@ constexpr double LMR_DIVISOR = 2.25;
 constexpr int LMR_TABLE = 64;                 // depths and move numbers beyond share the last row
 constexpr int RFP_DEPTH = 6;                  // reverse futility up to this depth
 constexpr int RFP_MARGIN = 85;                // per ply of depth left
-constexpr int LMP_DEPTH = 3;                  // late-move pruning up to this depth
+constexpr int LMP_DEPTH = 8;                  // late-move, futility and exchange pruning up to this depth
 constexpr int LMP_BASE = 3;                   // quiet moves kept: base + depth * depth
+
+// History (selective): a quiet cut-off earns bonus = min(per ply² * depth², cap), the quiet moves
+// searched before it lose as much, and every change pulls the entry towards zero by its own
+// size over HISTORY_MAX ("gravity"), so entries stay within +-HISTORY_MAX.
+constexpr int HISTORY_BONUS_PER_PLY2 = 32;
+constexpr int HISTORY_BONUS_CAP = 1536;
+constexpr int HISTORY_MAX = 16384;
+constexpr int QUIETS_REMEMBERED = 32;         // quiet moves of a node that can be penalised
+
+// Pruning near the horizon (selective): futility of quiet moves on the static evaluation, and
+// exchange pruning of losing captures, both growing with depth.
+constexpr int FUTILITY_PER_PLY = 90;
+constexpr int SEE_CAPTURE_MARGIN = 18;        // times depth squared, centipawns
+
+// Time (selective): a best move kept this many iterations in a row takes that much less of the
+// soft limit, in percent.
+constexpr int STABLE_ITERATIONS = 4;
+constexpr int STABLE_PERCENT = 40;
 
 }  // namespace SearchTuning

@@ -32,13 +32,6 @@ QAction* clockItem(const QString& text) {
 std::optional<QString> typedControl;   // what the "Clock..." dialog answers
 std::optional<QString> answerControl(QWidget*, const QString&) { return typedControl; }
 
-std::string lastLine() {
-    std::string text = status();
-    if (!text.empty() && text.back() == '\n') text.pop_back();
-    size_t at = text.rfind('\n');
-    return at == std::string::npos ? text : text.substr(at + 1);
-}
-
 // The clock's tick has run at least once.
 void letTheClockTick() { QTest::qWait(250); }
 

@@ -22,20 +22,6 @@ std::optional<QString> answerFen(QWidget*, const QString& offered) {
     return pastedText;
 }
 
-bool dragMoves(const std::string& moves) {
-    std::istringstream in(moves);
-    for (std::string m; in >> m;)
-        if (!drag(m.substr(0, 2).c_str(), m.substr(2, 2).c_str())) return false;
-    return true;
-}
-
-std::string lastLine() {
-    std::string text = status();
-    if (!text.empty() && text.back() == '\n') text.pop_back();
-    size_t at = text.rfind('\n');
-    return at == std::string::npos ? text : text.substr(at + 1);
-}
-
 }  // namespace
 
 class FenTest : public QObject {

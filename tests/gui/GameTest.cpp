@@ -49,19 +49,6 @@ void setUp(const QString& fen) {
     GUI::updateBoard();
 }
 
-bool dragMoves(const std::string& moves) {
-    std::istringstream in(moves);
-    for (std::string m; in >> m;)
-        if (!drag(m.substr(0, 2).c_str(), m.substr(2, 2).c_str())) return false;
-    return true;
-}
-
-std::string lastLine() {
-    std::string text = status();
-    if (!text.empty() && text.back() == '\n') text.pop_back();
-    return text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
-}
-
 std::string fileText(const QString& path) {
     std::ifstream in(path.toStdString(), std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -99,6 +99,22 @@ inline bool labelsMatchBoard() {
     return true;
 }
 
+// Drags each coordinate move of a space-separated list; false at the first one refused.
+inline bool dragMoves(const std::string& moves) {
+    std::istringstream in(moves);
+    for (std::string m; in >> m;)
+        if (!drag(m.substr(0, 2).c_str(), m.substr(2, 2).c_str())) return false;
+    return true;
+}
+
+// The status area's last line.
+inline std::string lastLine() {
+    std::string text = status();
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    size_t at = text.rfind('\n');
+    return at == std::string::npos ? text : text.substr(at + 1);
+}
+
 inline std::string recordText() {
     std::string all;
     for (const std::string& entry : HistoryWriter::history) all += entry;

@@ -68,7 +68,7 @@ void setUp(const QString& fen) {
 }
 
 // Drags along the coordinate moves; a promotion's piece is answered to the dialog.
-bool dragMoves(const std::string& moves) {
+bool dragAnswering(const std::string& moves) {
     std::istringstream in(moves);
     for (std::string m; in >> m;) {
         if (m.size() == 5) promotionAnswer = m[4] == 'n' ? 1 : m[4] == 'r' ? 6 : m[4] == 'b' ? 7 : 5;
@@ -228,7 +228,7 @@ private slots:
         GUI::computerPlayer = computer;
         QCOMPARE(Board::getCount() - Board::setupIndex, 0);
         Stdout out;
-        QVERIFY(dragMoves(move.toStdString()));
+        QVERIFY(dragAnswering(move.toStdString()));
         QCOMPARE(Board::getCount() - Board::setupIndex, plies);
         QCOMPARE(HistoryWriter::history.size(), size_t(plies));
         QVERIFY(labelsMatchBoard());
@@ -372,7 +372,7 @@ private slots:
         QFETCH(QString, before);
         QFETCH(QString, item);
         setUp(fen);
-        QVERIFY(dragMoves(before.toStdString()));
+        QVERIFY(dragAnswering(before.toStdString()));
         choose("thinking");
         GUI::theText->clear();
         Stdout out;
@@ -432,7 +432,7 @@ private slots:
         QFETCH(QString, line);
         setUp(fen);
         choose("thinking");
-        QVERIFY(dragMoves(moves.toStdString()));
+        QVERIFY(dragAnswering(moves.toStdString()));
         std::vector<std::string> shown = lines(status());
         QCOMPARE(QString::fromStdString(shown.back()), line);
         QCOMPARE(std::count_if(shown.begin(), shown.end(), [](const std::string& l) { return l.rfind("Game over", 0) == 0; }),
@@ -568,7 +568,7 @@ private slots:
     void exportedGameLoadsBack() {
         QTemporaryDir dir;
         choose("promotion");
-        QVERIFY(dragMoves(SHOWCASE));
+        QVERIFY(dragAnswering(SHOWCASE));
         std::vector<int> moves(Board::boardMoves, Board::boardMoves + Board::getCount());
         std::vector<std::string> record = HistoryWriter::history;
         Board::Snapshot played = Board::snapshot();

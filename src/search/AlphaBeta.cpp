@@ -7,8 +7,11 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <bit>
 
 #include "board/Board.h"
+#include "board/Chess.h"
+#include "board/Global.h"
 #include "board/Legality.h"
 #include "board/MoveFunctions.h"
 #include "board/Types.h"
@@ -35,6 +38,39 @@ const auto LMR_REDUCTION = [] {
     }
     return table;
 }();
+
+// Per ply (selective): the node is in check from a move that loses material, and so is not
+// searched deeper for it. Written by the parent before each move it searches.
+TOLVIK_PER_THREAD bool losingCheck[Engine::MAX_PLY + 1];
+
+// Side has just made move: the opponent's cheapest capture on its square wins more than the
+// move took, by exchange.
+bool losesMaterial(int side, int move) {
+    int to = MoveFunctions::getTo(move);
+    bool white = side != WHITE;  // the opponent
+    Bitboard rooks = white ? Board::whiterooks | Board::whitequeen : Board::blackrooks | Board::blackqueen;
+    Bitboard bishops = white ? Board::whitebishops | Board::whitequeen : Board::blackbishops | Board::blackqueen;
+    Bitboard attackers = (Board::getMagicRookMoves(to) & rooks) | (Board::getMagicBishopMoves(to) & bishops) |
+                         (Chess::KnightMoveBoard[to] & (white ? Board::whiteknights : Board::blackknights)) |
+                         (Chess::KingMoveBoard[to] & (white ? Board::whiteking : Board::blackking)) |
+                         (white ? Chess::BlackPawnAttackBoard[to] & Board::whitepawns
+                                : Chess::WhitePawnAttackBoard[to] & Board::blackpawns);
+    if (attackers == 0) return false;
+    int from = -1, cheapest = 0;
+    for (; attackers; attackers &= attackers - 1) {
+        int sq = std::countr_zero(attackers);
+        int value = Global::SEEvalues[Board::piece_in_square[sq]];
+        if (from < 0 || value < cheapest) {
+            from = sq;
+            cheapest = value;
+        }
+    }
+    int captured = MoveFunctions::getCapture(move);
+    int taken = MoveFunctions::moveType(move) == EN_PASSANT ? Global::SEEvalues[W_PAWN]
+                : captured == NO_PIECE                       ? 0
+                                                             : Global::SEEvalues[captured];
+    return SEE::getSEE(-side, to, from, -1) > taken;
+}
 
 // Side has a piece besides king and pawns: it can pass the move without harm, so zugzwang is unlikely.
 inline bool hasPieces(int side) {
@@ -251,6 +287,7 @@ bool NodeSearch::tryMove(int move, MovePicker::Stage stage) {
         legal = true;
         return false;
     }
+    if (Engine::selective) losingCheck[Engine::thisDepth + 1] = Engine::inCheck(-side) && losesMaterial(side, move);
     int score = searchMove(reps, quiet, push);
     if (Board::getDraw() >= 100) score = 0;
     Engine::Tolvik->unMake(move, false, true);
@@ -362,9 +399,10 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool noNullMove, bool 
     TransTable& table = *HashTable;
     int index = Board::hashValue % table.size;
 
-    // Step 2. Check extension
+    // Step 2. Check extension; in the selective mode not for a check that loses material, which
+    // is still searched in full and answered with every evasion.
     bool check = !noNullMove && !internalSearch && inCheck(side);
-    if (check) depth++;
+    if (check && !(selective && losingCheck[thisDepth])) depth++;
     // Step 3. Backstop for the per-ply tables: a line this long is resolved by quiescence
     if (thisDepth >= PLY_LIMIT) depth = 0;
 

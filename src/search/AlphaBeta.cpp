@@ -154,7 +154,7 @@ struct NodeSearch {
     bool doneUnmade(int move, MovePicker::Stage stage);
     void countFutile(int move);
     bool futile(int move, bool push);
-    int searchMove(int reps, bool quiet, bool push);
+    int searchMove(int move, int reps, bool quiet, bool push);
     bool takeScore(int move, int score, bool quiet);
     void rewardQuiet(int move);
     int result() const;
@@ -288,7 +288,7 @@ bool NodeSearch::tryMove(int move, MovePicker::Stage stage) {
         return false;
     }
     if (Engine::selective) losingCheck[Engine::thisDepth + 1] = Engine::inCheck(-side) && losesMaterial(side, move);
-    int score = searchMove(reps, quiet, push);
+    int score = searchMove(move, reps, quiet, push);
     if (Board::getDraw() >= 100) score = 0;
     Engine::Tolvik->unMake(move, false, true);
     legal = true;
@@ -299,7 +299,7 @@ bool NodeSearch::tryMove(int move, MovePicker::Stage stage) {
 
 // The score of the move just made: a repetition is a draw; else a late quiet move may first be
 // searched shallower (selective), then the principal variation search.
-int NodeSearch::searchMove(int reps, bool quiet, bool push) {
+int NodeSearch::searchMove(int move, int reps, bool quiet, bool push) {
     // A check costs one ply with its answer: evasions go one ply deeper than the raised depth.
     int childDepth = depth - 1 + (push ? 1 : 0);
     bool childExtended = check || push;
@@ -307,11 +307,15 @@ int NodeSearch::searchMove(int reps, bool quiet, bool push) {
 
     // Late-move reduction (selective): a late quiet move that gives no check is first searched
     // shallower with a null window; only a score above alpha earns it the full-depth search. Not
-    // with pawns alone, where a king walk that wins can hide among the reduced moves.
+    // with pawns alone, where a king walk that wins can hide among the reduced moves. Off the
+    // principal variation, when not improving and for a move of poor history it goes shallower.
     if (Engine::selective && quiet && depth >= LMR_DEPTH && !check && !push &&
         searched > LMR_FULL_MOVES && hasPieces(side) && !Engine::inCheck(-side)) {
         int r = std::max(LMR_REDUCTION[std::min(depth, LMR_TABLE - 1)][std::min(searched, LMR_TABLE - 1)], 1);
         if (pvNode) r--;
+        if (!pvNode) r++;       // a cut or all node: a wrong guess costs only a re-search
+        if (!improving) r++;    // a position going down is less likely to hold a late move
+        r -= hist[MoveFunctions::getFrom(move)][MoveFunctions::getTo(move)] / LMR_HISTORY_DIVISOR;
         r = std::min(r, childDepth - 1);
         if (r > 0) {
             int score = engine.childScore(side, childDepth - r, alpha, alpha + 1, false, childExtended);

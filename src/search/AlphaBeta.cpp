@@ -96,6 +96,14 @@ inline void addHistory(int (*hist)[64], int move, int bonus) {
     h += bonus - h * std::abs(bonus) / HISTORY_MAX;
 }
 
+// The same for a continuation entry, the move's in the row of the move before it (none: null).
+inline void addContinuation(int16_t* row, int move, int bonus) {
+    if (row == nullptr) return;
+    int16_t& entry = row[Engine::contKey(move)];
+    int h = entry;
+    entry = static_cast<int16_t>(h + bonus - h * std::abs(bonus) / HISTORY_MAX);
+}
+
 // The cut-off a table entry allows at this node, if any, in value.
 bool tableCutoff(const TransTable::Probe& entry, int depth, int alpha, int beta, bool internalSearch, int& value) {
     value = entry.value();
@@ -122,6 +130,8 @@ struct NodeSearch {
     bool pvNode;
     bool check;                     // in check, so the depth was raised by one
     int (*hist)[64];                // the history of side's moves
+    int16_t* cont1 = nullptr;       // continuation rows of the moves one and two plies back
+    int16_t* cont2 = nullptr;       // (selective; null when unknown)
     int margin = 0;                 // futility margin at the frontier, 0 for none
     int threat = 0;                 // the null move found a mate threat
     bool lateMovePruning = false;
@@ -145,6 +155,7 @@ struct NodeSearch {
     }
 
     void evaluate();
+    void continuations();
     bool nullMoveCutoff(int& value);
     int storedMoves(int* stored, bool noNullMove);
     bool tryMove(int move, MovePicker::Stage stage);
@@ -170,11 +181,22 @@ void NodeSearch::evaluate() {
     improving = !check && (before == Engine::NO_EVAL || eval > before);
 }
 
+// The continuation rows of this node: the moves one and two plies up the line, when they are
+// known moves (not the null move, not above the root).
+void NodeSearch::continuations() {
+    int ply = Engine::thisDepth;
+    int before = ply >= 1 ? Engine::plyKey[ply - 1] : Engine::NO_KEY;
+    int earlier = ply >= 2 ? Engine::plyKey[ply - 2] : Engine::NO_KEY;
+    cont1 = before == Engine::NO_KEY ? nullptr : Engine::contHist[before];
+    cont2 = earlier == Engine::NO_KEY ? nullptr : Engine::contHist[earlier];
+}
+
 // The null move: passing the move still holds beta. Not without pieces, where zugzwang rules.
 bool NodeSearch::nullMoveCutoff(int& value) {
     Board::switchTurn();
     bool deep = depth > NULL_MOVE_DEEP && Board::getMaxNumberOfPieces() > NULL_MOVE_PIECES;
     int reduced = depth - (deep ? NULL_MOVE_DEEP_REDUCTION : NULL_MOVE_REDUCTION);
+    if (Engine::selective) Engine::plyKey[Engine::thisDepth] = Engine::NO_KEY;
     value = engine.childScore(side, reduced, beta - 1, beta, true, false);
     Board::switchTurn();
     if (value >= beta) {
@@ -287,7 +309,10 @@ bool NodeSearch::tryMove(int move, MovePicker::Stage stage) {
         legal = true;
         return false;
     }
-    if (Engine::selective) losingCheck[Engine::thisDepth + 1] = Engine::inCheck(-side) && losesMaterial(side, move);
+    if (Engine::selective) {
+        losingCheck[Engine::thisDepth + 1] = Engine::inCheck(-side) && losesMaterial(side, move);
+        Engine::plyKey[Engine::thisDepth] = static_cast<int16_t>(Engine::contKey(move));
+    }
     int score = searchMove(move, reps, quiet, push);
     if (Board::getDraw() >= 100) score = 0;
     Engine::Tolvik->unMake(move, false, true);
@@ -361,11 +386,17 @@ bool NodeSearch::takeScore(int move, int score, bool quiet) {
 }
 
 // History (selective): the quiet cut-off move gains by depth, the quiet moves searched before it
-// lose as much.
+// lose as much; in the butterfly table and in the continuation rows alike.
 void NodeSearch::rewardQuiet(int move) {
     int bonus = std::min(HISTORY_BONUS_PER_PLY2 * depth * depth, HISTORY_BONUS_CAP);
     addHistory(hist, move, bonus);
-    for (int i = 0; i < quietsTriedCount; i++) addHistory(hist, quietsTried[i], -bonus);
+    addContinuation(cont1, move, bonus);
+    addContinuation(cont2, move, bonus);
+    for (int i = 0; i < quietsTriedCount; i++) {
+        addHistory(hist, quietsTried[i], -bonus);
+        addContinuation(cont1, quietsTried[i], -bonus);
+        addContinuation(cont2, quietsTried[i], -bonus);
+    }
 }
 
 // The node's score once every move is through, stored with its kind: mate or stalemate without
@@ -462,7 +493,10 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool noNullMove, bool 
     // Step 12. The move loop. Pruning (selective) near the horizon, off the principal variation;
     // not with pawns alone, where zugzwang is common.
     node.lateMovePruning = selective && !node.pvNode && !check && node.depth <= LMP_DEPTH && hasPieces(side);
-    MovePicker picker(side, check, killerMoves[thisDepth], stored, storedCount);
+    // Continuation history (selective): the quiet moves are ordered by how they did after the
+    // moves one and two plies up the line too.
+    if (selective) node.continuations();
+    MovePicker picker(side, check, killerMoves[thisDepth], stored, storedCount, node.cont1, node.cont2);
     while (int move = picker.next()) {
         if (node.tryMove(move, picker.stage())) return node.best;
     }

@@ -218,6 +218,7 @@ int Engine::searchRoot(int* list, int n, int d, int& bestMove, int& bestScore, c
             continue;
         int reps = Tolvik->makeMove(m, false, true);
         variation.clear(1);
+        plyKey[0] = static_cast<int16_t>(contKey(m));
         if (inCheck(theSide)) {
             list[i] = MoveFunctions::setValue(m, 0);
             Tolvik->unMake(m, false, true);
@@ -253,6 +254,24 @@ int Engine::searchRoot(int* list, int n, int d, int& bestMove, int& bestScore, c
 }
 
 void Engine::newSearchTables() {
+    // History ageing (selective): the history of the moves before is halved, never wiped, so the
+    // sparse continuation rows keep what they learnt over the game.
+    if (selective) {
+        if (ancient == WIPE_AGE) {
+            Evaluation2::clearPawnHash();
+            Evaluation2::clearEvalHash();
+        }
+        for (int i = 0; i < 64; i++) {
+            for (int j = 0; j < 64; j++) {
+                Hist[i][j] /= SearchTuning::HISTORY_AGEING_SELECTIVE;
+                Hist2[i][j] /= SearchTuning::HISTORY_AGEING_SELECTIVE;
+            }
+        }
+        for (auto& row : contHist) {
+            for (int16_t& h : row) h = static_cast<int16_t>(h / SearchTuning::HISTORY_AGEING_SELECTIVE);
+        }
+        return;
+    }
     if (ancient == WIPE_AGE) clearThreadTables();
     for (int i = 0; i < 64; i++) {
         for (int j = 0; j < 64; j++) {
@@ -267,6 +286,7 @@ void Engine::clearThreadTables() {
     Evaluation2::clearEvalHash();
     std::fill(&Hist[0][0], &Hist[0][0] + 64 * 64, 0);
     std::fill(&Hist2[0][0], &Hist2[0][0] + 64 * 64, 0);
+    std::fill(&contHist[0][0], &contHist[0][0] + CONT_KEYS * CONT_KEYS, int16_t(0));
 }
 
 void Engine::helperSearch(int depth, int id) {

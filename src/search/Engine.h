@@ -48,6 +48,9 @@ public:
     // ---- move generation (lists of MOVE_LIST_SIZE entries) ----
     // Non-captures of side from index start, sorted ascending by ordering number; returns the end.
     static int getMoves(int side, int* moves, int start);
+    // The same, each quiet move's history raised by its entries in the continuation rows given
+    // (selective; a row is null when the move it follows is unknown).
+    static int getMoves(int side, int* moves, int start, const int16_t* cont1, const int16_t* cont2);
     // Captures and promotions passing threshold from index 0, sorted as ints; returns the count.
     static int getCaptures(int side, int* moves, int threshold);
     // Every legal reply to the check on side's king from index 0; returns the count.

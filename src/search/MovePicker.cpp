@@ -2,8 +2,9 @@
 
 #include "board/MoveFunctions.h"
 
-MovePicker::MovePicker(int side, bool check, const int* killers, const int* table, int count)
-    : side(side), check(check), killers(killers) {
+MovePicker::MovePicker(int side, bool check, const int* killers, const int* table, int count, const int16_t* cont1,
+                       const int16_t* cont2)
+    : side(side), check(check), killers(killers), cont1(cont1), cont2(cont2) {
     for (int i = 0; i < count; i++) {
         if (Engine::fitsPosition(side, table[i])) tried[triedCount++] = table[i];
     }
@@ -100,7 +101,7 @@ void MovePicker::startKillers() {
 // Quiet moves after the captures, highest history last in the list and handed out first.
 void MovePicker::startQuietMoves() {
     current = QUIET_MOVES;
-    int end = Engine::getMoves(side, moves, captures);
+    int end = Engine::getMoves(side, moves, captures, cont1, cont2);
     triedCount = Engine::markPreviousMoves(moves, end, captures, tried, triedCount);
     cursor = end - 1;
     last = captures - 1;

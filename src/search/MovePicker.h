@@ -18,8 +18,11 @@ public:
     static constexpr int KILLER_ORDER = 60;         // ordering field below which a capture loses
 
     // side to move, in check or not; killers: this ply's pair; stored[0..count-1]: the table's
-    // moves for the node (at most MAX_STORED), kept when they fit the position.
-    MovePicker(int side, bool check, const int* killers, const int* stored, int count);
+    // moves for the node (at most MAX_STORED), kept when they fit the position; cont1, cont2:
+    // the continuation rows of the moves one and two plies back, which order the quiet moves
+    // with the history (null for none).
+    MovePicker(int side, bool check, const int* killers, const int* stored, int count,
+               const int16_t* cont1 = nullptr, const int16_t* cont2 = nullptr);
 
     // The next move, 0 when there is none left; stage() tells where it came from.
     int next() {
@@ -49,6 +52,8 @@ private:
     int side;
     bool check;
     const int* killers;
+    const int16_t* cont1;
+    const int16_t* cont2;
     Stage current = HASH_MOVES;
     int cursor = 0;            // the stage hands out moves[cursor] down to moves[last + 1]
     int last = 0;

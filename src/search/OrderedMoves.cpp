@@ -25,6 +25,8 @@ struct OrderedSink {
     int* moves;
     int n;
     int threshold;
+    const int16_t* cont1 = nullptr;  // continuation rows (selective), null for none
+    const int16_t* cont2 = nullptr;
 
     static int (*history(const SideView& v))[64] { return v.white ? Engine::Hist2 : Engine::Hist; }
 
@@ -38,8 +40,11 @@ struct OrderedSink {
         moves[n++] = MoveFunctions::makeMove(to, from, piece, captured, type, value);
     }
 
-    static int quietOrder(const SideView& v, int to, int from, int piece) {
+    int quietOrder(const SideView& v, int to, int from, int piece) const {
         int order = history(v)[from][to];
+        int key = piece * 64 + to;
+        if (cont1 != nullptr) order += cont1[key];
+        if (cont2 != nullptr) order += cont2[key];
         Kind kind = kindOf(piece);
         const int* centre = kind == KNIGHT ? (v.white ? Global::wKnightVals : Global::bKnightVals)
                           : kind == BISHOP ? Global::bishopVals : nullptr;
@@ -66,9 +71,11 @@ struct OrderedSink {
 
 }  // namespace
 
-int Engine::getMoves(int side, int* moves, int start) {
+int Engine::getMoves(int side, int* moves, int start) { return getMoves(side, moves, start, nullptr, nullptr); }
+
+int Engine::getMoves(int side, int* moves, int start, const int16_t* cont1, const int16_t* cont2) {
     if (start < 0 || start > MOVE_LIST_SIZE) throw std::out_of_range("getMoves start outside the move list");
-    OrderedSink out{moves, start, LOWEST_THRESHOLD};
+    OrderedSink out{moves, start, LOWEST_THRESHOLD, cont1, cont2};
     quietMoves(SideView(side), out);
     sortNonCaps(moves, out.n, start);
     return out.n;

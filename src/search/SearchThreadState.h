@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+
+#include "board/MoveFunctions.h"
 #include "board/PerThread.h"
 
 // What one search thread learns for its move ordering as it searches, kept per thread so the
@@ -17,6 +20,16 @@ struct SearchThreadState {
     // The static evaluation of the node at each ply of the current line (selective), NO_EVAL in check.
     static constexpr int NO_EVAL = -2147483647 - 1;
     static TOLVIK_PER_THREAD int staticEval[HISTORY_PLIES];
+    // Continuation history (selective): how a quiet move fared after the move one or two plies
+    // before it, [that move's key][this move's key], a key being piece * 64 + target square. One
+    // table serves both distances: one ply back the earlier move is the opponent's, two plies back
+    // the same side's, so their entries never meet.
+    static constexpr int CONT_KEYS = 12 * 64;
+    static constexpr int16_t NO_KEY = -1;
+    static TOLVIK_PER_THREAD int16_t contHist[CONT_KEYS][CONT_KEYS];
+    // The key of the move made at each ply of the current line (selective), NO_KEY for a null move.
+    static TOLVIK_PER_THREAD int16_t plyKey[HISTORY_PLIES];
+    static int contKey(int move) { return MoveFunctions::getPiece(move) * 64 + MoveFunctions::getTo(move); }
 
     // Empties the history and the killers, as a new game or "Clear Hash" leaves them.
     static void clearHistory();

@@ -38,6 +38,7 @@ constexpr int HISTORY_BONUS_PER_PLY2 = 32;
 constexpr int HISTORY_BONUS_CAP = 1536;
 constexpr int HISTORY_MAX = 16384;
 constexpr int QUIETS_REMEMBERED = 32;         // quiet moves of a node that can be penalised
+constexpr int HISTORY_AGEING_SELECTIVE = 2;   // between moves every entry is divided by this
 
 // Pruning near the horizon (selective): futility of quiet moves on the static evaluation, and
 // exchange pruning of losing captures, both growing with depth.

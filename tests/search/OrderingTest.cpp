@@ -6,6 +6,7 @@
 
 #include "board/Board.h"
 #include "board/MoveFunctions.h"
+#include "board/Types.h"
 #include "search/Engine.h"
 #include "search/MovePicker.h"
 #include "support/Oracle.h"
@@ -178,6 +179,48 @@ TEST(Ordering, MovePickerHandsOutEveryMoveOnceInStages) {
         EXPECT_EQ(picker.next(), 0);
     }
     EXPECT_EQ(stagesMet.size(), size_t(MovePicker::DONE)) << "the table reaches every stage";
+    testBoard().newGame();
+}
+
+// The continuation rows order the quiet moves with the history: a move that did well after the
+// move one ply back, or two, comes first among the quiet moves, and the two rows add up.
+TEST(Ordering, MovePickerOrdersQuietMovesByContinuation) {
+    testEngine();
+    // After 1. Nf3 Nf6: the rows of the black knight's move (one ply back) and the white one's (two).
+    Board::acceptFen("rnbqkb1r/pppppppp/5n2/8/8/5N2/PPPPPPPP/RNBQKB1R w KQkq - 2 2");
+    int16_t* before = Engine::contHist[B_KNIGHT * 64 + squareOf("f6")];
+    int16_t* earlier = Engine::contHist[W_KNIGHT * 64 + squareOf("f3")];
+    int a3 = W_PAWN * 64 + squareOf("a3"), h3 = W_PAWN * 64 + squareOf("h3");
+    struct Case {
+        const char* what;
+        int beforeA3, beforeH3, earlierA3;  // entries of a2a3 and h2h3 in the two rows
+        bool rows[2];                       // which rows the picker is given
+        const char* first;                  // the first quiet move handed out; "" for neither pawn
+    } cases[] = {
+        {"no rows: the history alone", 4000, 0, 4000, {false, false}, ""},
+        {"one ply back", 4000, 0, 0, {true, false}, "a2a3"},
+        {"two plies back", 0, 0, 4000, {false, true}, "a2a3"},
+        {"the rows add up", 2500, 3000, 2500, {true, true}, "a2a3"},
+        {"the row one ply back alone", 2500, 3000, 2500, {true, false}, "h2h3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        before[a3] = static_cast<int16_t>(c.beforeA3);
+        before[h3] = static_cast<int16_t>(c.beforeH3);
+        earlier[a3] = static_cast<int16_t>(c.earlierA3);
+        int killers[2] = {};
+        MovePicker picker(-1, false, killers, nullptr, 0, c.rows[0] ? before : nullptr, c.rows[1] ? earlier : nullptr);
+        int move = picker.next();
+        while (move != 0 && picker.stage() != MovePicker::QUIET_MOVES) move = picker.next();
+        ASSERT_NE(move, 0);
+        if (*c.first != '\0') {
+            EXPECT_TRUE(MoveFunctions::sameMove(move, coordinateMove(c.first)));
+        } else {
+            EXPECT_FALSE(MoveFunctions::sameMove(move, coordinateMove("a2a3")));
+            EXPECT_FALSE(MoveFunctions::sameMove(move, coordinateMove("h2h3")));
+        }
+    }
+    before[a3] = before[h3] = earlier[a3] = 0;
     testBoard().newGame();
 }
 

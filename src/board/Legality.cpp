@@ -90,6 +90,35 @@ bool Legality::isLegal(int move) {
     return false;
 }
 
+bool Legality::preview(int side, int move, Preview& found) {
+    int type = MoveFunctions::moveType(move);
+    if (type != NORMAL_MOVE) return false;
+    int from = MoveFunctions::getFrom(move), to = MoveFunctions::getTo(move);
+    Kind kind = MoveFunctions::movedKind(move);
+    SideView v(side);
+    Bitboard occ = (Board::bitboard & ~squareBit(from)) | squareBit(to);
+    Bitboard captured = squareBit(to);  // a captured piece attacks nothing any more
+
+    // Not in check before, so only the king's own step or a slider behind the moved piece can
+    // attack the king afterwards.
+    if (from == v.king) {
+        found.legal = !v.attacked(to, occ, v.enemyPawns & ~captured);
+    } else {
+        found.legal = !(rookAttacks(v.king, occ) & v.enemyStraight & ~captured) &&
+                      !(bishopAttacks(v.king, occ) & v.enemyDiagonal & ~captured);
+    }
+
+    // The enemy king: attacked by the moved piece from its new square, or by a slider it uncovered.
+    int enemyKing = lowest(v.enemyKing);
+    Bitboard straight = ((v.rooks | v.queens) & ~squareBit(from)) | (kind == ROOK || kind == QUEEN ? squareBit(to) : 0);
+    Bitboard diagonal = ((v.bishops | v.queens) & ~squareBit(from)) | (kind == BISHOP || kind == QUEEN ? squareBit(to) : 0);
+    Bitboard pawnChecks = v.white ? Chess::WhitePawnAttackBoard[to] : Chess::BlackPawnAttackBoard[to];
+    found.check = (rookAttacks(enemyKing, occ) & straight) || (bishopAttacks(enemyKing, occ) & diagonal) ||
+                  (kind == KNIGHT && (Chess::KnightMoveBoard[to] & v.enemyKing)) ||
+                  (kind == PAWN && (pawnChecks & v.enemyKing));
+    return true;
+}
+
 bool Legality::isPinned(int side, int to, int from) {
     int king = Board::getPos(side == WHITE ? Board::whiteking : Board::blackking);
     Bitboard enemySliders = (side == WHITE ? Board::blackpieces : Board::whitepieces) & Board::slidePieces;

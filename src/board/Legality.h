@@ -14,4 +14,13 @@ public:
     static int64_t legalMoveCount(int side);
     // True when side's piece on from is pinned to its king and to lies off the pin line.
     static bool isPinned(int side, int to, int from);
+
+    // What making side's pseudo-legal move would do, found without making it, when side is not
+    // in check: whether its king stays safe and whether the enemy king is then in check. False
+    // (nothing found) for castling, en passant and promotions, which the made move must decide.
+    struct Preview {
+        bool legal;
+        bool check;
+    };
+    static bool preview(int side, int move, Preview& found);
 };

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "board/Board.h"
+#include "board/Legality.h"
 #include "board/MoveFunctions.h"
 #include "board/Types.h"
 #include "eval/Evaluation2.h"
@@ -124,6 +125,9 @@ struct NodeSearch {
     bool tryMove(int move, MovePicker::Stage stage);
     bool pawnPush(int move) const;
     bool skipped(int move, MovePicker::Stage stage, bool push);
+    bool prunable(int move, MovePicker::Stage stage, bool push, int quietIndex) const;
+    bool doneUnmade(int move, MovePicker::Stage stage);
+    void countFutile(int move);
     bool futile(int move, bool push);
     int searchMove(int reps, bool quiet, bool push);
     bool takeScore(int move, int score, bool quiet);
@@ -194,13 +198,18 @@ bool NodeSearch::pawnPush(int move) const {
 // material stands in for its score.
 bool NodeSearch::futile(int move, bool push) {
     if (margin == 0 || push || Engine::inCheck(-side) || alpha < Board::getEval2(side) + margin) return false;
+    countFutile(move);
+    return true;
+}
+
+// A futile move counts as searched with its material as the score.
+void NodeSearch::countFutile(int move) {
     pruned++;
     int eval = Board::getEval2(side);
     if (bestMove == 0 || best < eval) {
         best = eval;
         bestMove = move;
     }
-    return true;
 }
 
 // Pruning near the horizon (selective), off the principal variation, once a line that escapes
@@ -210,16 +219,44 @@ bool NodeSearch::futile(int move, bool push) {
 bool NodeSearch::skipped(int move, MovePicker::Stage stage, bool push) {
     bool quiet = stage == MovePicker::QUIET_MOVES;
     int quietIndex = quiet ? quiets++ : 0;
+    return prunable(move, stage, push, quietIndex) && !Engine::inCheck(-side);
+}
+
+// The pruning above for a move that may give check: true when only a check would keep it.
+bool NodeSearch::prunable(int move, MovePicker::Stage stage, bool push, int quietIndex) const {
     if (!lateMovePruning || push || best <= -Score::MATE_BOUND) return false;
+    bool quiet = stage == MovePicker::QUIET_MOVES;
     bool late = quiet && quietIndex >= lmpCount(depth, improving);
     bool futileQuiet = quiet && eval + FUTILITY_PER_PLY * depth <= alpha;
     int exchange = (MoveFunctions::getValue(move) - MovePicker::KILLER_ORDER) * SEE::CENTIPAWNS_PER_UNIT;
     bool losing = stage == MovePicker::LOSING_CAPTURES && exchange < -SEE_CAPTURE_MARGIN * depth * depth;
-    return (late || futileQuiet || losing) && !Engine::inCheck(-side);
+    return late || futileQuiet || losing;
+}
+
+// The pruning above, and futility of a quiet move at the frontier (its material cannot change),
+// decided before the move is made where the board tells the move's legality and check without
+// making it: such a move costs no make and unmake. Stored moves, which a key collision may have
+// brought, are always made. True when the move is done with (pruned, or illegal).
+bool NodeSearch::doneUnmade(int move, MovePicker::Stage stage) {
+    if (stage == MovePicker::HASH_MOVES) return false;
+    bool quiet = stage == MovePicker::QUIET_MOVES;
+    bool push = pawnPush(move);
+    bool skip = (quiet || stage == MovePicker::LOSING_CAPTURES) && prunable(move, stage, push, quiets);
+    bool futileQuiet = margin != 0 && !push && quietMove(move);
+    if (!skip && !futileQuiet) return false;
+    Legality::Preview found;
+    if (!Legality::preview(side, move, found) || (found.legal && found.check)) return false;
+    if (!found.legal) return true;
+    searched++;
+    if (quiet) quiets++;
+    legal = true;
+    if (!skip) countFutile(move);
+    return true;
 }
 
 // Makes, scores and takes back one move; true on a cut-off (the score in best).
 bool NodeSearch::tryMove(int move, MovePicker::Stage stage) {
+    if ((lateMovePruning || margin != 0) && doneUnmade(move, stage)) return false;
     int reps = Engine::Tolvik->makeMove(move, false, true);
     prefetchPosition();
     Engine::variation.clear(Engine::thisDepth + 1);

@@ -26,6 +26,9 @@ const char* const kPositions[] = {
     "r3k2r/8/8/8/4b3/8/6r1/R3K2R w KQkq - 0 1",
     "r6K/1PP5/8/8/8/8/8/k7 w - - 0 1",
     "4k3/8/8/8/4r3/2N3b1/8/r3K3 w - - 0 1",
+    // discovered checks and pins of both kinds
+    "1k6/8/1K6/1N6/8/8/1R3B2/4b2q w - - 0 1",
+    "3q3k/8/8/1b6/8/3NP3/3K4/8 w - - 0 1",
 };
 
 // The pseudo-legal list of the side to move, as the board's generators give it.
@@ -42,6 +45,15 @@ bool leavesKingSafe(int move) {
     bool safe = !Legality::inCheck(side);
     testBoard().unMake(move, false, false);
     return safe;
+}
+
+// The enemy king is attacked once the move is made.
+bool givesCheck(int move) {
+    int side = Board::turn;
+    testBoard().makeMove(move, false, false);
+    bool check = Legality::inCheck(-side);
+    testBoard().unMake(move, false, false);
+    return check;
 }
 
 // Along random games from each position: the check test agrees with the attack query, the
@@ -87,6 +99,46 @@ TEST(Legality, AgreesWithMakingTheMoves) {
         EXPECT_TRUE(Board::snapshot() == start) << fen;
     }
     EXPECT_GT(positions, 300);
+}
+
+// The preview of a move agrees with making it, for every generated move of every position
+// along random games that is not in check; only castling, en passant and promotions are left
+// to the made move.
+TEST(Legality, PreviewAgreesWithMakingTheMove) {
+    testBoard();
+    std::mt19937 random(23);
+    int previewed = 0;
+    for (const char* fen : kPositions) {
+        Board::acceptFen(fen);
+        std::vector<int> line;
+        for (int ply = 0; ply < 40; ply++) {
+            int side = Board::turn;
+            bool check = Legality::inCheck(side);
+            std::vector<int> legal;
+            for (int m : generated(check)) {
+                if (leavesKingSafe(m)) legal.push_back(m);
+                if (check) continue;
+                Legality::Preview found;
+                int type = MoveFunctions::moveType(m);
+                ASSERT_EQ(Legality::preview(side, m, found), type == NORMAL_MOVE) << fen << " move " << m;
+                if (type != NORMAL_MOVE) continue;
+                previewed++;
+                EXPECT_EQ(found.legal, leavesKingSafe(m)) << fen << " ply " << ply << " move " << m;
+                if (found.legal) {
+                    EXPECT_EQ(found.check, givesCheck(m)) << fen << " ply " << ply << " move " << m;
+                }
+            }
+            if (legal.empty()) break;
+            int move = legal[random() % legal.size()];
+            testBoard().makeMove(move, false, false);
+            line.push_back(move);
+        }
+        while (!line.empty()) {
+            testBoard().unMake(line.back(), false, false);
+            line.pop_back();
+        }
+    }
+    EXPECT_GT(previewed, 5000);
 }
 
 }  // namespace

@@ -47,6 +47,21 @@ bool leavesKingSafe(int move) {
     return safe;
 }
 
+// One of the legal moves, chosen at random, made and kept on the line.
+void playRandom(std::mt19937& random, const std::vector<int>& legal, std::vector<int>& line) {
+    int move = legal[random() % legal.size()];
+    testBoard().makeMove(move, false, false);
+    line.push_back(move);
+}
+
+// The line's moves taken back, last first.
+void takeBack(std::vector<int>& line) {
+    while (!line.empty()) {
+        testBoard().unMake(line.back(), false, false);
+        line.pop_back();
+    }
+}
+
 // The enemy king is attacked once the move is made.
 bool givesCheck(int move) {
     int side = Board::turn;
@@ -88,14 +103,9 @@ TEST(Legality, AgreesWithMakingTheMoves) {
                 EXPECT_FALSE(Legality::isLegal(MoveFunctions::makeMove((sq + 17) % 64, sq, W_KNIGHT, -1, 0, 0)));
             }
             if (legal.empty()) break;
-            int move = legal[random() % legal.size()];
-            testBoard().makeMove(move, false, false);
-            line.push_back(move);
+            playRandom(random, legal, line);
         }
-        while (!line.empty()) {
-            testBoard().unMake(line.back(), false, false);
-            line.pop_back();
-        }
+        takeBack(line);
         EXPECT_TRUE(Board::snapshot() == start) << fen;
     }
     EXPECT_GT(positions, 300);
@@ -129,14 +139,9 @@ TEST(Legality, PreviewAgreesWithMakingTheMove) {
                 }
             }
             if (legal.empty()) break;
-            int move = legal[random() % legal.size()];
-            testBoard().makeMove(move, false, false);
-            line.push_back(move);
+            playRandom(random, legal, line);
         }
-        while (!line.empty()) {
-            testBoard().unMake(line.back(), false, false);
-            line.pop_back();
-        }
+        takeBack(line);
     }
     EXPECT_GT(previewed, 5000);
 }

@@ -145,6 +145,7 @@ struct NodeSearch {
     int quiets = 0;    // of them, from the quiet stage
     int quietsTried[QUIETS_REMEMBERED];  // quiet moves searched without a cut-off (selective)
     int quietsTriedCount = 0;
+    bool safeCheck = false;  // the move being searched gives check, and (selective) loses no material
 
     NodeSearch(Engine& engine, TransTable& table, int index, int side, int depth, int alpha, int beta, bool check)
         : engine(engine), table(table), index(index), side(side), depth(depth), alpha(alpha), beta(beta),
@@ -249,13 +250,13 @@ void NodeSearch::countFutile(int move) {
 }
 
 // Pruning near the horizon (selective), off the principal variation, once a line that escapes
-// mate is known, for moves that give no check: quiet moves past the first few (late-move
-// pruning) or that cannot lift the static evaluation to alpha (futility), and captures that lose
-// too much (exchange pruning).
+// mate is known, for moves that give no check (or give one that loses material): quiet moves
+// past the first few (late-move pruning) or that cannot lift the static evaluation to alpha
+// (futility), and captures that lose too much (exchange pruning).
 bool NodeSearch::skipped(int move, MovePicker::Stage stage, bool push) {
     bool quiet = stage == MovePicker::QUIET_MOVES;
     int quietIndex = quiet ? quiets++ : 0;
-    return prunable(move, stage, push, quietIndex) && !Engine::inCheck(-side);
+    return prunable(move, stage, push, quietIndex) && !safeCheck;
 }
 
 // The pruning above for a move that may give check: true when only a check would keep it.
@@ -304,13 +305,18 @@ bool NodeSearch::tryMove(int move, MovePicker::Stage stage) {
     searched++;
     bool quiet = stage == MovePicker::QUIET_MOVES;
     bool push = pawnPush(move);
+    // A check that loses material (selective) is neither extended nor spared the reductions
+    // and pruning: a sacrifice is still searched, as a move like any other.
+    bool givesCheck = Engine::inCheck(-side);
+    bool loses = Engine::selective && givesCheck && losesMaterial(side, move);
+    safeCheck = givesCheck && !loses;
     if (skipped(move, stage, push) || futile(move, push)) {
         Engine::Tolvik->unMake(move, false, true);
         legal = true;
         return false;
     }
     if (Engine::selective) {
-        losingCheck[Engine::thisDepth + 1] = Engine::inCheck(-side) && losesMaterial(side, move);
+        losingCheck[Engine::thisDepth + 1] = loses;
         Engine::plyKey[Engine::thisDepth] = static_cast<int16_t>(Engine::contKey(move));
     }
     int score = searchMove(move, reps, quiet, push);
@@ -330,12 +336,13 @@ int NodeSearch::searchMove(int move, int reps, bool quiet, bool push) {
     bool childExtended = check || push;
     if (reps == 2) return 0;
 
-    // Late-move reduction (selective): a late quiet move that gives no check is first searched
-    // shallower with a null window; only a score above alpha earns it the full-depth search. Not
-    // with pawns alone, where a king walk that wins can hide among the reduced moves. Off the
-    // principal variation, when not improving and for a move of poor history it goes shallower.
+    // Late-move reduction (selective): a late quiet move that gives no check (or gives one that
+    // loses material) is first searched shallower with a null window; only a score above alpha
+    // earns it the full-depth search. Not with pawns alone, where a king walk that wins can hide
+    // among the reduced moves. Off the principal variation, when not improving and for a move of
+    // poor history it goes shallower.
     if (Engine::selective && quiet && depth >= LMR_DEPTH && !check && !push &&
-        searched > LMR_FULL_MOVES && hasPieces(side) && !Engine::inCheck(-side)) {
+        searched > LMR_FULL_MOVES && hasPieces(side) && !safeCheck) {
         int r = std::max(LMR_REDUCTION[std::min(depth, LMR_TABLE - 1)][std::min(searched, LMR_TABLE - 1)], 1);
         if (pvNode) r--;
         if (!pvNode) r++;       // a cut or all node: a wrong guess costs only a re-search

@@ -465,7 +465,8 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool noNullMove, bool 
     // Step 7. Horizon: quiescence
     if (depth <= 0) {
         prune++;
-        int v = Quies(side, 0, alpha, beta);
+        // A check left unextended (selective) is answered by every evasion, not by standing pat.
+        int v = Quies(side, check && selective ? 1 : 0, alpha, beta);
         node.store(0, v, v >= beta ? LOWER : (v > alpha ? EXACT : UPPER), 0);
         return v;
     }

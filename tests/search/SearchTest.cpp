@@ -78,6 +78,10 @@ const MateCase MATES[] = {
     {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", 4, "d1d8", " score mate 1 "},
     // The only move lets the rook mate on b8.
     {"7k/R7/8/8/8/8/8/1R4K1 b - - 0 1", 4, "h8g8", " score mate -1 "},
+    // The only move lets the knight mate on g6 at the horizon of depth 2: a check that the pinned
+    // pawn seems to win, so not extended in the selective mode, where it must still be answered
+    // by the evasions and not by standing pat.
+    {"7k/6np/p6R/8/2B2N2/8/8/B3K3 b - - 0 1", 2, "a6a5", " score mate -1 "},
     {"kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1", 5, "a1a6", " score mate 2 "},
     // Ra6, a quiet rook move, then Bxf6+ and Ra8 mate.
     {"r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1", 8, "f6a6", " score mate 3 "},

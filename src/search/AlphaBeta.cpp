@@ -432,7 +432,7 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool noNullMove, bool 
     if (stop) return 0;
 
     TransTable& table = *HashTable;
-    int index = Board::hashValue % table.size;
+    int index = table.remainder(Board::hashValue);
 
     // Step 2. Check extension; in the selective mode not for a check that loses material, which
     // is still searched in full and answered with every evasion.

@@ -502,8 +502,8 @@ TEST_F(Selective, ClockBudgets) {
     struct Case {
         int left, inc, soft, hard;
     } cases[] = {
-        {60000, 0, 2142, 8568}, {2000, 20, 86, 344}, {60000, 1000, 2892, 11568},
-        {1000, 10, 42, 168},    {0, 1000, 0, 0},     {-50, 1000, 0, 0},
+        {60000, 0, 1500, 6000}, {2000, 20, 65, 260}, {60000, 1000, 2250, 9000},
+        {1000, 10, 32, 128},    {0, 1000, 0, 0},     {-50, 1000, 0, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Engine::softBudget(c.left, c.inc), c.soft) << c.left << "+" << c.inc;
@@ -529,8 +529,8 @@ TEST_F(Selective, GoLines) {
         int turn;
         int time, soft;
     } cases[] = {
-        {"go wtime 2000 btime 60000 winc 20 binc 1000", -1, 344, 86},
-        {"go wtime 2000 btime 60000 winc 20 binc 1000", 1, 11568, 2892},
+        {"go wtime 2000 btime 60000 winc 20 binc 1000", -1, 260, 65},
+        {"go wtime 2000 btime 60000 winc 20 binc 1000", 1, 9000, 2250},
         {"go movetime 500", -1, 500, 0},
         {"go depth 6", -1, 9999999, 0},
         {"go nodes 5000", -1, 9999999, 0},

@@ -3,7 +3,8 @@
 #include "board/MoveFunctions.h"
 
 TransTable::TransTable(int size, int type)
-    : Table(new int[static_cast<size_t>(size) * slotWords(type)]()), size(size), type(type) {}
+    : Table(new int[static_cast<size_t>(size) * slotWords(type)]()), size(size), type(type),
+      divisor(size) {}
 
 // ---------------------------------------------------------------- transposition
 
@@ -64,7 +65,7 @@ void TransTable::addHash(int index, int hash, int hash2, int move, int value, in
 // ---------------------------------------------------------------- evaluation
 
 int TransTable::evalSlot(int hash) const {
-    int r = hash % size;
+    int r = remainder(hash);
     return (r < 0 ? -r : r) * 3;
 }
 
@@ -87,8 +88,8 @@ void TransTable::clearEvalHash() { clearKeys(); }
 // ---------------------------------------------------------------- pawn
 
 int TransTable::pawnSlot(int pawnHash) const {
-    long long r = static_cast<long long>(pawnHash) % size;
-    return static_cast<int>(r < 0 ? -r : r) * 6;
+    int r = remainder(pawnHash);
+    return (r < 0 ? -r : r) * 6;
 }
 
 bool TransTable::hasPawnHash(int pawnHash, int pawnHash2) const { return Table[pawnSlot(pawnHash)] == pawnHash2; }

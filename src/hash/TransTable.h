@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "hash/SlotDivisor.h"
+
 // One flat int array divided into slots. Type 0: transposition table, two
 // entries of four words per slot. Type 1: pawn table, six words per slot.
 // Type 2: evaluation table, three words per slot.
@@ -53,6 +55,9 @@ public:
     void setNew(int index, int offset, int age);
     void addHash(int index, int hash, int hash2, int move, int value, int depth, int type, int nullFail, int age);
 
+    // hash % size, without a division.
+    int remainder(int hash) const { return divisor.rest(hash); }
+
     // ---- evaluation table ----
     int evalSlot(int hash) const;
     bool hasEvalHash(int hash, int hash2) const;
@@ -78,6 +83,7 @@ public:
     int type;
 
 private:
+    SlotDivisor divisor;
     int load(size_t word) const {
         return std::atomic_ref<int>(const_cast<int&>(Table[word])).load(std::memory_order_relaxed);
     }

@@ -439,7 +439,7 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool noNullMove, bool 
     if (stop) return 0;
 
     TransTable& table = *HashTable;
-    int index = Board::hashValue % table.size;
+    int index = table.remainder(Board::hashValue);
 
     // Step 2. Check extension; in the selective mode not for a check that loses material, which
     // is still searched in full and answered with every evasion.
@@ -472,7 +472,8 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool noNullMove, bool 
     // Step 7. Horizon: quiescence
     if (depth <= 0) {
         prune++;
-        int v = Quies(side, 0, alpha, beta);
+        // A check left unextended (selective) is answered by every evasion, not by standing pat.
+        int v = Quies(side, check && selective ? 1 : 0, alpha, beta);
         node.store(0, v, v >= beta ? LOWER : (v > alpha ? EXACT : UPPER), 0);
         return v;
     }

@@ -17,7 +17,7 @@ constexpr int SAMPLED_ENTRIES = 1000;  // hashfull looks at this many entries fr
 
 int storedMove() {
     if (!Engine::HashTable) return 0;
-    int index = Board::hashValue % Engine::HashTable->size;
+    int index = Engine::HashTable->remainder(Board::hashValue);
     int stored[2];
     int count = Engine::getHashMoves(index, stored);
     for (int i = 0; i < count; i++) {

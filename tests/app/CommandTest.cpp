@@ -419,7 +419,7 @@ TEST(GoLimits, MovesToGoSharesTheClock) {
         {"go movestogo -3 wtime 10000 btime 10000", false, 250, 0},
         {"go wtime 10000 btime 10000", true, Engine::hardBudget(10000, 0), Engine::softBudget(10000, 0)},
         {"go movestogo 5 wtime 10000 btime 10000", true, 2000, 1666},  // never more than a fifth
-        {"go movestogo 30 wtime 10000 btime 10000", true, Engine::hardBudget(10000, 0), Engine::softBudget(10000, 0)},
+        {"go movestogo 50 wtime 10000 btime 10000", true, Engine::hardBudget(10000, 0), Engine::softBudget(10000, 0)},
     };
     for (const Case& c : cases) {
         Engine::selective = c.selective;

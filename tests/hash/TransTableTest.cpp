@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "hash/SlotDivisor.h"
 #include "hash/TransTable.h"
 #include "board/RepetitionTable.h"
 
@@ -25,6 +30,19 @@ TEST(TransTable, ValuesReadBackAtTheEdgesOfTheirRange) {
     t.addHash(0, 1, 2, 0, 5, 40, 1, 0, 2);
     EXPECT_EQ(t.getDepth(0, 0), 31);
     EXPECT_EQ(t.getNullFail(0, 0), 0);
+}
+
+// A key's slot is found without a division; it must be the % operator's rest exactly, negative
+// keys and the extremes included, for sizes of every kind.
+TEST(SlotDivisor, RestIsTheRemainderOperators) {
+    const int sizes[] = {1, 2, 3, 7, 1 << 16, 65537, 1000003, 2796202, (1 << 30) + 1, INT32_MAX};
+    std::vector<int> keys = {0, 1, -1, 2, -2, INT32_MAX, -INT32_MAX, INT32_MIN, 123456789, -987654321};
+    std::mt19937 random(20261224);
+    for (int i = 0; i < 20000; i++) keys.push_back(static_cast<int>(random()));
+    for (int size : sizes) {
+        SlotDivisor divisor(size);
+        for (int key : keys) ASSERT_EQ(divisor.rest(key), key % size) << key << " % " << size;
+    }
 }
 
 TEST(TransTable, Replacement) {

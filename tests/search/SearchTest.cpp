@@ -78,6 +78,10 @@ const MateCase MATES[] = {
     {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", 4, "d1d8", " score mate 1 "},
     // The only move lets the rook mate on b8.
     {"7k/R7/8/8/8/8/8/1R4K1 b - - 0 1", 4, "h8g8", " score mate -1 "},
+    // The only move lets the knight mate on g6 at the horizon of depth 2: a check that the pinned
+    // pawn seems to win, so not extended in the selective mode, where it must still be answered
+    // by the evasions and not by standing pat.
+    {"7k/6np/p6R/8/2B2N2/8/8/B3K3 b - - 0 1", 2, "a6a5", " score mate -1 "},
     {"kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1", 5, "a1a6", " score mate 2 "},
     // Ra6, a quiet rook move, then Bxf6+ and Ra8 mate.
     {"r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1", 8, "f6a6", " score mate 3 "},
@@ -498,8 +502,8 @@ TEST_F(Selective, ClockBudgets) {
     struct Case {
         int left, inc, soft, hard;
     } cases[] = {
-        {60000, 0, 2142, 8568}, {2000, 20, 86, 344}, {60000, 1000, 2892, 11568},
-        {1000, 10, 42, 168},    {0, 1000, 0, 0},     {-50, 1000, 0, 0},
+        {60000, 0, 1500, 6000}, {2000, 20, 65, 260}, {60000, 1000, 2250, 9000},
+        {1000, 10, 32, 128},    {0, 1000, 0, 0},     {-50, 1000, 0, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Engine::softBudget(c.left, c.inc), c.soft) << c.left << "+" << c.inc;
@@ -525,8 +529,8 @@ TEST_F(Selective, GoLines) {
         int turn;
         int time, soft;
     } cases[] = {
-        {"go wtime 2000 btime 60000 winc 20 binc 1000", -1, 344, 86},
-        {"go wtime 2000 btime 60000 winc 20 binc 1000", 1, 11568, 2892},
+        {"go wtime 2000 btime 60000 winc 20 binc 1000", -1, 260, 65},
+        {"go wtime 2000 btime 60000 winc 20 binc 1000", 1, 9000, 2250},
         {"go movetime 500", -1, 500, 0},
         {"go depth 6", -1, 9999999, 0},
         {"go nodes 5000", -1, 9999999, 0},

@@ -90,6 +90,9 @@ inline bool quietMove(int move) {
     return MoveFunctions::getCapture(move) == NO_PIECE && type != EN_PASSANT && !isPromotion(type);
 }
 
+// A move that takes a piece (en passant too): the moves the capture history orders.
+inline bool capture(int move) { return MoveFunctions::getCapture(move) != NO_PIECE || MoveFunctions::isEnPassant(move); }
+
 // One history entry moved by bonus and pulled towards zero in proportion to its size.
 inline void addHistory(int (*hist)[64], int move, int bonus) {
     int& h = hist[MoveFunctions::getFrom(move)][MoveFunctions::getTo(move)];
@@ -146,6 +149,8 @@ struct NodeSearch {
     int quietsTried[QUIETS_REMEMBERED];  // quiet moves searched without a cut-off (selective)
     int quietsTriedCount = 0;
     bool safeCheck = false;  // the move being searched gives check, and (selective) loses no material
+    int capturesTried[CAPTURES_REMEMBERED];  // captures searched without a cut-off (selective)
+    int capturesTriedCount = 0;
 
     NodeSearch(Engine& engine, TransTable& table, int index, int side, int depth, int alpha, int beta, bool check)
         : engine(engine), table(table), index(index), side(side), depth(depth), alpha(alpha), beta(beta),
@@ -169,6 +174,7 @@ struct NodeSearch {
     int searchMove(int move, int reps, bool quiet, bool push);
     bool takeScore(int move, int score, bool quiet);
     void rewardQuiet(int move);
+    void rewardCapture(int move);
     int result() const;
 };
 
@@ -325,6 +331,7 @@ bool NodeSearch::tryMove(int move, MovePicker::Stage stage) {
     legal = true;
     if (takeScore(move, score, quiet)) return true;
     if (Engine::selective && quietMove(move) && quietsTriedCount < QUIETS_REMEMBERED) quietsTried[quietsTriedCount++] = move;
+    if (Engine::selective && capture(move) && capturesTriedCount < CAPTURES_REMEMBERED) capturesTried[capturesTriedCount++] = move;
     return false;
 }
 
@@ -379,6 +386,7 @@ bool NodeSearch::takeScore(int move, int score, bool quiet) {
         store(move, score, LOWER, threat);
         if (!Engine::selective) hist[MoveFunctions::getFrom(move)][MoveFunctions::getTo(move)] += 2;
         else if (quietMove(move)) rewardQuiet(move);
+        if (Engine::selective) rewardCapture(move);
     }
     if (quiet) {
         int* killers = Engine::killerMoves[Engine::thisDepth];
@@ -404,6 +412,15 @@ void NodeSearch::rewardQuiet(int move) {
         addContinuation(cont1, quietsTried[i], -bonus);
         addContinuation(cont2, quietsTried[i], -bonus);
     }
+}
+
+// Capture history (selective): a capture that cuts off gains by depth, and every cut-off costs
+// the captures searched before it as much.
+void NodeSearch::rewardCapture(int move) {
+    int bonus = std::min(HISTORY_BONUS_PER_PLY2 * depth * depth, HISTORY_BONUS_CAP);
+    auto add = [](int& h, int amount) { h += amount - h * std::abs(amount) / HISTORY_MAX; };
+    if (capture(move)) add(Engine::captureEntry(move), bonus);
+    for (int i = 0; i < capturesTriedCount; i++) add(Engine::captureEntry(capturesTried[i]), -bonus);
 }
 
 // The node's score once every move is through, stored with its kind: mate or stalemate without

@@ -270,6 +270,11 @@ void Engine::newSearchTables() {
         for (auto& row : contHist) {
             for (int16_t& h : row) h = static_cast<int16_t>(h / SearchTuning::HISTORY_AGEING_SELECTIVE);
         }
+        for (auto& piece : captureHist) {
+            for (auto& square : piece) {
+                for (int& h : square) h /= SearchTuning::HISTORY_AGEING_SELECTIVE;
+            }
+        }
         return;
     }
     if (ancient == WIPE_AGE) clearThreadTables();

@@ -1,6 +1,9 @@
 #include "search/MovePicker.h"
 
 #include "board/MoveFunctions.h"
+#include "board/Global.h"
+#include "board/MoveGenerator.h"
+#include "search/SearchTuning.h"
 
 MovePicker::MovePicker(int side, bool check, const int* killers, const int* table, int count, const int16_t* cont1,
                        const int16_t* cont2)
@@ -68,8 +71,42 @@ void MovePicker::startCaptures() {
             break;
         }
     }
+    if (Engine::selective) {
+        byCaptureHistory(moves, losing + 1, captures);
+        byCaptureHistory(moves, 0, losing + 1);
+    }
     cursor = captures - 1;
     last = losing;
+}
+
+// Capture history (selective): moves[begin..end-1], one side of the winning/losing split, sorted
+// ascending by the value of the piece taken plus the capture's history. The exchange value only
+// splits the captures; within each side the most valuable victim with good history goes first.
+void MovePicker::byCaptureHistory(int* moves, int begin, int end) {
+    int* key = Engine::moveOrder;  // scratch: the quiet stage and quiescence write it afresh
+    for (int i = begin; i < end; i++) {
+        int move = moves[i];
+        if (move == Engine::TRIED) {
+            key[i] = Engine::LOWEST_THRESHOLD;
+            continue;
+        }
+        int captured = MoveFunctions::getCapture(move);
+        if (captured == NO_PIECE && !MoveFunctions::isEnPassant(move)) {
+            key[i] = (MoveFunctions::getValue(move) - MoveGenerator::QUIET_VALUE) * SearchTuning::CAPTURE_HISTORY_VICTIM_WEIGHT;
+            continue;  // a promotion without capture: its exchange value stands for the victim
+        }
+        int victim = Global::SEEvalues[captured == NO_PIECE ? W_PAWN : captured];
+        key[i] = victim * SearchTuning::CAPTURE_HISTORY_VICTIM_WEIGHT + Engine::captureEntry(move);
+    }
+    for (int i = begin + 1; i < end; i++) {
+        int move = moves[i], order = key[i], j = i;
+        for (; j > begin && key[j - 1] > order; j--) {
+            moves[j] = moves[j - 1];
+            key[j] = key[j - 1];
+        }
+        moves[j] = move;
+        key[j] = order;
+    }
 }
 
 bool MovePicker::outstandingStored(int move) const {

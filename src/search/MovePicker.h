@@ -36,6 +36,9 @@ public:
         }
     }
     Stage stage() const { return current; }
+    // Capture history (selective): moves[begin..end-1], captures on one side of the exchange
+    // split, put in the order they are handed out from the top, by the piece taken and history.
+    static void byCaptureHistory(int* moves, int begin, int end);
 
 private:
     // Moves to the next stage and generates it; false when every stage is spent.

@@ -6,6 +6,7 @@
 #include "eval/Evaluation2.h"
 #include "eval/SEE.h"
 #include "search/Engine.h"
+#include "search/MovePicker.h"
 #include "search/Prefetch.h"
 #include "search/Score.h"
 
@@ -32,6 +33,8 @@ int Engine::Quies(int side, int qdepth, int alpha, int beta) {
         int gap = static_cast<int>((static_cast<int64_t>(a) - eval) / SEE::CENTIPAWNS_PER_UNIT);
         n = getCaptures(side, moves, std::max(0, gap));
         if (n == 0) return eval;
+        // Capture history (selective) orders the captures here as in the tree: victim, then history.
+        if (selective) MovePicker::byCaptureHistory(moves, 0, n);
     }
 
     for (int i = n - 1; i >= 0; i--) {

@@ -30,6 +30,14 @@ struct SearchThreadState {
     // The key of the move made at each ply of the current line (selective), NO_KEY for a null move.
     static TOLVIK_PER_THREAD int16_t plyKey[HISTORY_PLIES];
     static int contKey(int move) { return MoveFunctions::getPiece(move) * 64 + MoveFunctions::getTo(move); }
+    // Capture history (selective): how a capture fared, [moving piece][target][kind taken]; it
+    // orders the captures within the winning ones and within the losing ones.
+    static TOLVIK_PER_THREAD int captureHist[PIECES][64][KINDS];
+    static int& captureEntry(int move) {
+        int captured = MoveFunctions::getCapture(move);
+        int kind = captured < 0 ? PAWN : kindOf(captured);  // en passant takes a pawn
+        return captureHist[MoveFunctions::getPiece(move)][MoveFunctions::getTo(move)][kind];
+    }
 
     // Empties the history and the killers, as a new game or "Clear Hash" leaves them.
     static void clearHistory();

@@ -40,6 +40,11 @@ constexpr int HISTORY_MAX = 16384;
 constexpr int QUIETS_REMEMBERED = 32;         // quiet moves of a node that can be penalised
 constexpr int HISTORY_AGEING_SELECTIVE = 2;   // between moves every entry is divided by this
 
+// Capture history (selective): captures are ordered by the value of the piece taken times this
+// plus their history, which shares the quiet history's bonus, gravity and bound.
+constexpr int CAPTURE_HISTORY_VICTIM_WEIGHT = 512;  // per exchange unit (a pawn is 5)
+constexpr int CAPTURES_REMEMBERED = 16;          // captures of a node that can be penalised
+
 // Pruning near the horizon (selective): futility of quiet moves on the static evaluation, and
 // exchange pruning of losing captures, both growing with depth.
 constexpr int FUTILITY_PER_PLY = 90;

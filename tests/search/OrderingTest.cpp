@@ -224,4 +224,50 @@ TEST(Ordering, MovePickerOrdersQuietMovesByContinuation) {
     testBoard().newGame();
 }
 
+// Capture history (selective) orders the captures within each side of the exchange split by the
+// piece taken and the history: the exchange only splits them, enough history overturns a better
+// victim, and a capture that loses material stays among the losing ones whatever its history.
+TEST(Ordering, MovePickerOrdersCapturesByHistoryWithinTheSplit) {
+    testEngine();
+    Engine::selective = true;
+    // Nxe4 takes a rook but gives the knight back to the bishop (a gain of a knight less a rook);
+    // Rxd7 and Bxa3 each win a knight clean; Qxf7 and Qxh7 lose the queen for a pawn.
+    Board::acceptFen("6k1/3n1p1p/8/7Q/4r3/n1N5/1B1R3P/2K4b w - - 0 1");
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, int>> history;
+        std::vector<std::string> good, losing;  // the captures of each stage in the order handed out
+    } cases[] = {
+        {"no history: the rook first", {}, {"c3e4", "b2a3", "d2d7"}, {"h5h7", "h5f7"}},
+        {"history breaks a tie", {{"d2d7", 2000}}, {"c3e4", "d2d7", "b2a3"}, {"h5h7", "h5f7"}},
+        {"the other way round", {{"d2d7", -2000}, {"b2a3", 500}}, {"c3e4", "b2a3", "d2d7"}, {"h5h7", "h5f7"}},
+        {"a better victim leads", {{"d2d7", 4000}}, {"c3e4", "d2d7", "b2a3"}, {"h5h7", "h5f7"}},
+        {"enough history overturns it", {{"d2d7", 6000}}, {"d2d7", "c3e4", "b2a3"}, {"h5h7", "h5f7"}},
+        {"bad history sends it back", {{"c3e4", -6000}}, {"b2a3", "d2d7", "c3e4"}, {"h5h7", "h5f7"}},
+        {"losing captures by history", {{"h5f7", 300}}, {"c3e4", "b2a3", "d2d7"}, {"h5f7", "h5h7"}},
+        {"a losing capture stays behind", {{"h5h7", 16000}}, {"c3e4", "b2a3", "d2d7"}, {"h5h7", "h5f7"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SearchThreadState::clearHistory();
+        for (const auto& [move, value] : c.history) Engine::captureEntry(coordinateMove(move)) = value;
+        int killers[2] = {};
+        MovePicker picker(-1, false, killers, nullptr, 0);
+        auto moveText = [](int move) {
+            auto square = [](int sq) { return std::string{char('a' + sq % 8), char('1' + sq / 8)}; };
+            return square(MoveFunctions::getFrom(move)) + square(MoveFunctions::getTo(move));
+        };
+        std::vector<std::string> good, losing;
+        while (int move = picker.next()) {
+            if (picker.stage() == MovePicker::GOOD_CAPTURES) good.push_back(moveText(move));
+            if (picker.stage() == MovePicker::LOSING_CAPTURES) losing.push_back(moveText(move));
+        }
+        EXPECT_EQ(good, c.good);
+        EXPECT_EQ(losing, c.losing);
+    }
+    SearchThreadState::clearHistory();
+    Engine::selective = false;
+    testBoard().newGame();
+}
+
 }  // namespace

@@ -98,15 +98,7 @@ void MovePicker::byCaptureHistory(int* moves, int begin, int end) {
         int victim = Global::SEEvalues[captured == NO_PIECE ? W_PAWN : captured];
         key[i] = victim * SearchTuning::CAPTURE_HISTORY_VICTIM_WEIGHT + Engine::captureEntry(move);
     }
-    for (int i = begin + 1; i < end; i++) {
-        int move = moves[i], order = key[i], j = i;
-        for (; j > begin && key[j - 1] > order; j--) {
-            moves[j] = moves[j - 1];
-            key[j] = key[j - 1];
-        }
-        moves[j] = move;
-        key[j] = order;
-    }
+    Engine::sortNonCaps(moves, end, begin);  // the quiet moves' stable sort, on these keys
 }
 
 bool MovePicker::outstandingStored(int move) const {

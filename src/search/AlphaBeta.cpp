@@ -313,8 +313,9 @@ bool NodeSearch::tryMove(int move, MovePicker::Stage stage) {
     bool push = pawnPush(move);
     // A check that loses material (selective) is neither extended nor spared the reductions
     // and pruning: a sacrifice is still searched, as a move like any other.
-    bool givesCheck = Engine::inCheck(-side);
-    bool loses = Engine::selective && givesCheck && losesMaterial(side, move);
+    // Only the selective mode asks: the plain search pays no check test for moves it searches.
+    bool givesCheck = Engine::selective && Engine::inCheck(-side);
+    bool loses = givesCheck && losesMaterial(side, move);
     safeCheck = givesCheck && !loses;
     if (skipped(move, stage, push) || futile(move, push)) {
         Engine::Tolvik->unMake(move, false, true);

@@ -338,7 +338,8 @@ void Engine::prepareSearch(const SearchLimits& given, SearchListener& to) {
     linesWanted = SearchOptions::limitStrength ? std::max(SearchOptions::multiPv, Strength::lines(SearchOptions::elo))
                                                : SearchOptions::multiPv;
     ancient = (Board::getCount() / 2) % 8;
-    if (ancient == WIPE_AGE) {
+    // The selective mode keeps the table: the age in each entry already lets new entries replace old ones.
+    if (ancient == WIPE_AGE && !selective) {
         // Zeroed whole: probes compare only the second key, so a cleared first word would still match.
         std::fill(HashTable->Table.get(), HashTable->Table.get() + static_cast<size_t>(HashTable->size) * 8, 0);
     }

@@ -523,6 +523,27 @@ TEST_F(Selective, ClockBudgets) {
 }
 
 // With the mode on a clock "go" hands the search both limits; other kinds of "go" are unchanged.
+// Every eighth move of a game the plain search empties the table; the mode keeps what it has
+// learnt, whose entries the later searches' ages let new ones replace.
+TEST_F(Selective, TableIsKeptAtTheEighthMove) {
+    auto entries = [] {
+        const TransTable& t = *Engine::HashTable;
+        return std::count_if(t.Table.get(), t.Table.get() + static_cast<size_t>(t.size) * 8,
+                             [](int word) { return word != 0; });
+    };
+    const std::string position = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 ";
+    for (bool selective : {true, false}) {
+        Engine::selective = selective;
+        setUp(position + "14");  // the search before the eighth
+        search(7);
+        auto before = entries();
+        Board::acceptFen(position + "15");
+        search(1);
+        if (selective) EXPECT_GE(entries(), before);
+        else EXPECT_LT(entries(), before / 10);
+    }
+}
+
 TEST_F(Selective, GoLines) {
     struct Case {
         const char* line;

@@ -43,9 +43,9 @@ const auto LMR_REDUCTION = [] {
 // searched deeper for it. Written by the parent before each move it searches.
 TOLVIK_PER_THREAD bool losingCheck[Engine::MAX_PLY + 1];
 
-// Side has just made move: the opponent's cheapest capture on its square wins more than the
-// move took, by exchange.
-bool losesMaterial(int side, int move) {
+// Side has just made move: what the opponent's cheapest capture on its square wins beyond what
+// the move took, by exchange, in exchange units (0 when nothing can take it or it breaks even).
+int exchangeLoss(int side, int move) {
     int to = MoveFunctions::getTo(move);
     bool white = side != WHITE;  // the opponent
     Bitboard rooks = white ? Board::whiterooks | Board::whitequeen : Board::blackrooks | Board::blackqueen;
@@ -55,7 +55,7 @@ bool losesMaterial(int side, int move) {
                          (Chess::KingMoveBoard[to] & (white ? Board::whiteking : Board::blackking)) |
                          (white ? Chess::BlackPawnAttackBoard[to] & Board::whitepawns
                                 : Chess::WhitePawnAttackBoard[to] & Board::blackpawns);
-    if (attackers == 0) return false;
+    if (attackers == 0) return 0;
     int from = -1, cheapest = 0;
     for (; attackers; attackers &= attackers - 1) {
         int sq = std::countr_zero(attackers);
@@ -69,8 +69,10 @@ bool losesMaterial(int side, int move) {
     int taken = MoveFunctions::moveType(move) == EN_PASSANT ? Global::SEEvalues[W_PAWN]
                 : captured == NO_PIECE                       ? 0
                                                              : Global::SEEvalues[captured];
-    return SEE::getSEE(-side, to, from, -1) > taken;
+    return std::max(SEE::getSEE(-side, to, from, -1) - taken, 0);
 }
+
+inline bool losesMaterial(int side, int move) { return exchangeLoss(side, move) > 0; }
 
 // Side has a piece besides king and pawns: it can pass the move without harm, so zugzwang is unlikely.
 inline bool hasPieces(int side) {
@@ -167,6 +169,7 @@ struct NodeSearch {
     bool tryMove(int move, MovePicker::Stage stage);
     bool pawnPush(int move) const;
     bool skipped(int move, MovePicker::Stage stage, bool push);
+    bool hangs(int move, bool quiet, bool push, bool givesCheck) const;
     bool prunable(int move, MovePicker::Stage stage, bool push, int quietIndex) const;
     bool doneUnmade(int move, MovePicker::Stage stage);
     void countFutile(int move);
@@ -297,6 +300,14 @@ bool NodeSearch::doneUnmade(int move, MovePicker::Stage stage) {
     return true;
 }
 
+// Exchange pruning of quiet moves (selective), near the horizon and off the principal variation
+// like late-move pruning: a quiet move that gives no check and leaves the moved piece to a
+// capture that wins more than a margin growing with depth.
+bool NodeSearch::hangs(int move, bool quiet, bool push, bool givesCheck) const {
+    if (!lateMovePruning || !quiet || push || givesCheck || best <= -Score::MATE_BOUND) return false;
+    return exchangeLoss(side, move) * SEE::CENTIPAWNS_PER_UNIT > SEE_QUIET_MARGIN * depth;
+}
+
 // Makes, scores and takes back one move; true on a cut-off (the score in best).
 bool NodeSearch::tryMove(int move, MovePicker::Stage stage) {
     if ((lateMovePruning || margin != 0) && doneUnmade(move, stage)) return false;
@@ -317,7 +328,7 @@ bool NodeSearch::tryMove(int move, MovePicker::Stage stage) {
     bool givesCheck = Engine::selective && Engine::inCheck(-side);
     bool loses = givesCheck && losesMaterial(side, move);
     safeCheck = givesCheck && !loses;
-    if (skipped(move, stage, push) || futile(move, push)) {
+    if (skipped(move, stage, push) || futile(move, push) || hangs(move, quiet, push, givesCheck)) {
         Engine::Tolvik->unMake(move, false, true);
         legal = true;
         return false;

@@ -46,9 +46,10 @@ constexpr int CAPTURE_HISTORY_VICTIM_WEIGHT = 512;  // per exchange unit (a pawn
 constexpr int CAPTURES_REMEMBERED = 16;          // captures of a node that can be penalised
 
 // Pruning near the horizon (selective): futility of quiet moves on the static evaluation, and
-// exchange pruning of losing captures, both growing with depth.
+// exchange pruning of losing captures and of quiet moves that hang material, all growing with depth.
 constexpr int FUTILITY_PER_PLY = 90;
 constexpr int SEE_CAPTURE_MARGIN = 18;        // times depth squared, centipawns
+constexpr int SEE_QUIET_MARGIN = 60;          // a quiet move hanging more than this times depth
 
 // Time (selective): a best move kept this many iterations in a row takes that much less of the
 // soft limit, in percent.

@@ -255,12 +255,9 @@ int Engine::searchRoot(int* list, int n, int d, int& bestMove, int& bestScore, c
 
 void Engine::newSearchTables() {
     // History ageing (selective): the history of the moves before is halved, never wiped, so the
-    // sparse continuation rows keep what they learnt over the game.
+    // sparse continuation rows keep what they learnt over the game. The evaluation's caches are
+    // kept too: an entry stays true for its position.
     if (selective) {
-        if (ancient == WIPE_AGE) {
-            Evaluation2::clearPawnHash();
-            Evaluation2::clearEvalHash();
-        }
         for (int i = 0; i < 64; i++) {
             for (int j = 0; j < 64; j++) {
                 Hist[i][j] /= SearchTuning::HISTORY_AGEING_SELECTIVE;

@@ -522,28 +522,35 @@ TEST_F(Selective, ClockBudgets) {
     }
 }
 
-// With the mode on a clock "go" hands the search both limits; other kinds of "go" are unchanged.
-// Every eighth move of a game the plain search empties the table; the mode keeps what it has
-// learnt, whose entries the later searches' ages let new ones replace.
-TEST_F(Selective, TableIsKeptAtTheEighthMove) {
-    auto entries = [] {
-        const TransTable& t = *Engine::HashTable;
-        return std::count_if(t.Table.get(), t.Table.get() + static_cast<size_t>(t.size) * 8,
-                             [](int word) { return word != 0; });
+// Every eighth move of a game the plain search empties the table and the evaluation's caches;
+// the mode keeps what they have learnt: the later searches' ages let new table entries replace
+// old ones, and a cached evaluation stays true for its position.
+TEST_F(Selective, TablesAreKeptAtTheEighthMove) {
+    // Entries whose first word, the one a clear zeroes, is set.
+    auto entries = [](const TransTable& t) {
+        int stride = t.type == TransTable::TRANSPOSITION ? 4 : TransTable::slotWords(t.type);
+        long n = 0;
+        for (size_t w = 0; w < static_cast<size_t>(t.size) * TransTable::slotWords(t.type); w += stride) n += t.Table[w] != 0;
+        return n;
     };
     const std::string position = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 ";
     for (bool selective : {true, false}) {
         Engine::selective = selective;
         setUp(position + "14");  // the search before the eighth
         search(7);
-        auto before = entries();
+        const TransTable* tables[] = {Engine::HashTable.get(), &Evaluation2::evalTable(), &Evaluation2::pawnTable()};
+        long before[3];
+        for (int i = 0; i < 3; i++) before[i] = entries(*tables[i]);
         Board::acceptFen(position + "15");
         search(1);
-        if (selective) EXPECT_GE(entries(), before);
-        else EXPECT_LT(entries(), before / 10);
+        for (int i = 0; i < 3; i++) {
+            if (selective) EXPECT_GE(entries(*tables[i]), before[i]) << i;
+            else EXPECT_LT(entries(*tables[i]), before[i] / 10) << i;
+        }
     }
 }
 
+// With the mode on a clock "go" hands the search both limits; other kinds of "go" are unchanged.
 TEST_F(Selective, GoLines) {
     struct Case {
         const char* line;

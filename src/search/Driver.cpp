@@ -55,7 +55,7 @@ constexpr int HELPER_POLL_NODES = 4096;   // a helper publishes its counts this 
 
 // Selective mode only.
 constexpr int ASPIRATION_DEPTH = 5;        // iterations from this depth search a window first
-constexpr int ASPIRATION_WINDOW = 20;      // half width around the previous score, centipawns
+constexpr int ASPIRATION_WINDOW = 15;      // half width around the previous score, centipawns
 constexpr int ASPIRATION_FULL = 1000;      // a side widened this far opens completely
 constexpr int SOFT_SHARE = 40;             // soft limit: this share of the clock ...
 constexpr int SOFT_INC_PERCENT = 75;       // ... and most of the increment

@@ -159,6 +159,8 @@ struct NodeSearch {
           pvNode(int64_t(beta) - alpha > 1), check(check), hist(side == WHITE ? Engine::Hist2 : Engine::Hist) {}
 
     void store(int move, int value, int type, int nullFail) const {
+        // Selective: a result without a move keeps the move stored for the position before.
+        if (move == 0 && Engine::selective) move = table.probe(index, Board::hashValue2).move;
         table.addHash(index, Board::hashValue, Board::hashValue2, move, value, depth, type, nullFail, engine.ancient);
     }
 

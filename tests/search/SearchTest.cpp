@@ -14,6 +14,7 @@
 #include "board/MoveFunctions.h"
 #include "hash/TransTable.h"
 #include "record/HistoryWriter.h"
+#include "search/Bound.h"
 #include "search/Engine.h"
 #include "search/SearchOptions.h"
 #include "search/StreamListener.h"
@@ -547,6 +548,29 @@ TEST_F(Selective, TablesAreKeptAtTheEighthMove) {
             if (selective) EXPECT_GE(entries(*tables[i]), before[i]) << i;
             else EXPECT_LT(entries(*tables[i]), before[i] / 10) << i;
         }
+    }
+}
+
+// A node that cuts on the null move stores no move of its own. The mode keeps the move the table
+// held for the position, so a later visit still tries it first; the plain search drops it.
+TEST_F(Selective, CutWithoutMoveKeepsTheStoredMove) {
+    setUp("r1b1kbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 0 1");  // White a queen up
+    int moves[Engine::MOVE_LIST_SIZE];
+    ASSERT_GT(Engine::getNodeMoves(-1, false, moves), 0);
+    int known = moves[0] & MoveFunctions::MOVE_MASK;
+    for (bool selective : {true, false}) {
+        Engine::selective = selective;
+        Engine::resetHash();
+        TransTable& tt = *Engine::HashTable;
+        int index = tt.remainder(Board::hashValue);
+        tt.addHash(index, Board::hashValue, Board::hashValue2, known, 0, 1, UPPER, 0, engine().ancient);
+        prepareNode(2);
+        // Far below a queen up, deeper than reverse futility reaches: the null move cuts.
+        EXPECT_GE(engine().Max(-1, 7, -1001, -1000, false, false, false), -1000);
+        TransTable::Probe entry = tt.probe(index, Board::hashValue2);
+        ASSERT_TRUE(entry.hit());
+        EXPECT_EQ(entry.type(), LOWER) << selective;
+        EXPECT_EQ(entry.move, selective ? known : 0) << selective;
     }
 }
 

@@ -1,10 +1,37 @@
 #include "hash/TransTable.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "board/MoveFunctions.h"
 
+namespace {
+constexpr size_t LARGE_PAGE = size_t(2) << 20;  // Linux's transparent huge page
+}
+
 TransTable::TransTable(int size, int type)
-    : Table(new int[static_cast<size_t>(size) * slotWords(type)]()), size(size), type(type),
+    : Table(allocateWords(static_cast<size_t>(size) * slotWords(type))), size(size), type(type),
       divisor(size) {}
+
+std::unique_ptr<int[], TransTable::WordsDeleter> TransTable::allocateWords(size_t count) {
+    size_t bytes = std::max<size_t>(count * sizeof(int), 1);
+    size_t align = bytes >= LARGE_PAGE ? LARGE_PAGE : alignof(std::max_align_t);
+    bytes = (bytes + align - 1) / align * align;
+    void* words = std::aligned_alloc(align, bytes);
+    if (words == nullptr) throw std::bad_alloc();
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (align == LARGE_PAGE) madvise(words, bytes, MADV_HUGEPAGE);
+#endif
+    std::memset(words, 0, bytes);
+    return std::unique_ptr<int[], WordsDeleter>(static_cast<int*>(words));
+}
+
+void TransTable::WordsDeleter::operator()(int* words) const { std::free(words); }
 
 // ---------------------------------------------------------------- transposition
 

@@ -78,7 +78,15 @@ public:
     // Sets word 0 of every entry to 0 (every transposition entry, pawn and evaluation slot).
     void clearKeys();
 
-    std::unique_ptr<int[]> Table;
+    // Frees what allocateWords gave.
+    struct WordsDeleter {
+        void operator()(int* words) const;
+    };
+    // count zeroed ints, aligned for large pages where the system offers them: the tables are
+    // probed at random, and with small pages nearly every probe would also miss the TLB.
+    static std::unique_ptr<int[], WordsDeleter> allocateWords(size_t count);
+
+    std::unique_ptr<int[], WordsDeleter> Table;
     int size;
     int type;
 

@@ -45,6 +45,28 @@ TEST(SlotDivisor, RestIsTheRemainderOperators) {
     }
 }
 
+// Tables are allocated in large-page steps once they are big enough: each must still start all
+// zero, hold its last word (the sanitizer build catches a short allocation) and, when large, sit
+// on a large-page boundary.
+TEST(TransTable, EveryKindStartsEmptyAtEverySize) {
+    constexpr size_t LARGE_PAGE = size_t(2) << 20;
+    const int kinds[] = {TransTable::TRANSPOSITION, TransTable::PAWN, TransTable::EVAL};
+    const int sizes[] = {1, 3, 65535, 65536, 65537, 174763, 262144};
+    for (int kind : kinds) {
+        for (int size : sizes) {
+            TransTable t(size, kind);
+            size_t words = static_cast<size_t>(size) * TransTable::slotWords(kind);
+            size_t nonzero = 0;
+            for (size_t w = 0; w < words; w++) nonzero += t.Table[w] != 0;
+            EXPECT_EQ(nonzero, 0u) << kind << " " << size;
+            t.Table[words - 1] = 1;
+            if (words * sizeof(int) >= LARGE_PAGE) {
+                EXPECT_EQ(reinterpret_cast<uintptr_t>(t.Table.get()) % LARGE_PAGE, 0u) << kind << " " << size;
+            }
+        }
+    }
+}
+
 TEST(TransTable, Replacement) {
     TransTable t(8, TransTable::TRANSPOSITION);
     t.addHash(5, 10, 11, 1, 0, 6, 1, 0, 2);   // empty: entry 0

@@ -119,6 +119,26 @@ bool Legality::preview(int side, int move, Preview& found) {
     return true;
 }
 
+Legality::CheckSquares::CheckSquares(int side) {
+    SideView v(side);
+    int king = lowest(v.enemyKing);
+    Bitboard occ = Board::bitboard;
+    Bitboard straight = rookAttacks(king, occ), diagonal = bishopAttacks(king, occ);
+    direct[PAWN] = v.white ? Chess::BlackPawnAttackBoard[king] : Chess::WhitePawnAttackBoard[king];
+    direct[KNIGHT] = Chess::KnightMoveBoard[king];
+    direct[BISHOP] = diagonal;
+    direct[ROOK] = straight;
+    direct[QUEEN] = straight | diagonal;
+    direct[KING] = 0;
+    // With the own pieces next to the king taken away, a slider seen behind them is aimed at it;
+    // each of those pieces is then counted, whichever ray the slider is on.
+    discoverers = 0;
+    Bitboard near = straight & v.own;
+    if (rookAttacks(king, occ & ~near) & ~straight & (v.rooks | v.queens)) discoverers |= near;
+    near = diagonal & v.own;
+    if (bishopAttacks(king, occ & ~near) & ~diagonal & (v.bishops | v.queens)) discoverers |= near;
+}
+
 bool Legality::isPinned(int side, int to, int from) {
     int king = Board::getPos(side == WHITE ? Board::whiteking : Board::blackking);
     Bitboard enemySliders = (side == WHITE ? Board::blackpieces : Board::whitepieces) & Board::slidePieces;

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+#include "board/MoveFunctions.h"
+#include "board/Types.h"
+
 // Whether moves of the current position are legal, without making them: checks, pins, the
 // legal moves counted, one move tested.
 class Legality {
@@ -23,4 +26,20 @@ public:
         bool check;
     };
     static bool preview(int side, int move, Preview& found);
+
+    // For side to move in the current position: the squares each of its kinds would check the
+    // enemy king from, and its pieces that stand before one of its own sliders aimed at that
+    // king. A cheap test for many moves of one node; true may still be no check.
+    struct CheckSquares {
+        uint64_t direct[KINDS];
+        uint64_t discoverers;
+        explicit CheckSquares(int side);
+        // Making the quiet move may give check: it lands where its kind checks, it leaves a
+        // square before an own slider, or it is no plain move (castling).
+        bool mayCheck(int move) const {
+            if (MoveFunctions::moveType(move) != NORMAL_MOVE) return true;
+            int to = MoveFunctions::getTo(move), from = MoveFunctions::getFrom(move);
+            return ((direct[MoveFunctions::movedKind(move)] >> to) & 1) || ((discoverers >> from) & 1);
+        }
+    };
 };

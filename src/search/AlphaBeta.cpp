@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <bit>
+#include <optional>
 
 #include "board/Board.h"
 #include "board/Chess.h"
@@ -153,6 +154,7 @@ struct NodeSearch {
     bool safeCheck = false;  // the move being searched gives check, and (selective) loses no material
     int capturesTried[CAPTURES_REMEMBERED];  // captures searched without a cut-off (selective)
     int capturesTriedCount = 0;
+    std::optional<Legality::CheckSquares> checkSquares;  // made at the first quiet move it tests
 
     NodeSearch(Engine& engine, TransTable& table, int index, int side, int depth, int alpha, int beta, bool check)
         : engine(engine), table(table), index(index), side(side), depth(depth), alpha(alpha), beta(beta),
@@ -171,6 +173,7 @@ struct NodeSearch {
     bool tryMove(int move, MovePicker::Stage stage);
     bool pawnPush(int move) const;
     bool skipped(int move, MovePicker::Stage stage, bool push);
+    bool prunedQuiet(int move);
     bool hangs(int move, bool quiet, bool push, bool givesCheck) const;
     bool prunable(int move, MovePicker::Stage stage, bool push, int quietIndex) const;
     bool doneUnmade(int move, MovePicker::Stage stage);
@@ -281,6 +284,18 @@ bool NodeSearch::prunable(int move, MovePicker::Stage stage, bool push, int quie
     return late || futileQuiet || losing;
 }
 
+// A quiet move that late-move pruning or futility would skip whatever its place, and that cannot
+// give check: dropped before any legality test. A move has been searched by then, so the node has
+// a legal one; and the counts the dropped move no longer adds to are read only by the reductions
+// of quiet moves, which the quiet moves still searched here (pushes and checks) never get.
+bool NodeSearch::prunedQuiet(int move) {
+    if (!lateMovePruning || best <= -Score::MATE_BOUND) return false;
+    if (eval + FUTILITY_PER_PLY * depth > alpha && quiets < lmpCount(depth, improving)) return false;
+    if (pawnPush(move)) return false;
+    if (!checkSquares) checkSquares.emplace(side);
+    return !checkSquares->mayCheck(move);
+}
+
 // The pruning above, and futility of a quiet move at the frontier (its material cannot change),
 // decided before the move is made where the board tells the move's legality and check without
 // making it: such a move costs no make and unmake. Stored moves, which a key collision may have
@@ -312,6 +327,7 @@ bool NodeSearch::hangs(int move, bool quiet, bool push, bool givesCheck) const {
 
 // Makes, scores and takes back one move; true on a cut-off (the score in best).
 bool NodeSearch::tryMove(int move, MovePicker::Stage stage) {
+    if (stage == MovePicker::QUIET_MOVES && prunedQuiet(move)) return false;
     if ((lateMovePruning || margin != 0) && doneUnmade(move, stage)) return false;
     int reps = Engine::Tolvik->makeMove(move, false, true);
     prefetchPosition();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -113,11 +114,11 @@ TEST(Legality, AgreesWithMakingTheMoves) {
 
 // The preview of a move agrees with making it, for every generated move of every position
 // along random games that is not in check; only castling, en passant and promotions are left
-// to the made move.
+// to the made move. The node's check squares never miss a check, and let few others through.
 TEST(Legality, PreviewAgreesWithMakingTheMove) {
     testBoard();
     std::mt19937 random(23);
-    int previewed = 0;
+    int previewed = 0, quietChecksMissed = 0, others = 0, othersLetThrough = 0;
     for (const char* fen : kPositions) {
         Board::acceptFen(fen);
         std::vector<int> line;
@@ -125,9 +126,18 @@ TEST(Legality, PreviewAgreesWithMakingTheMove) {
             int side = Board::turn;
             bool check = Legality::inCheck(side);
             std::vector<int> legal;
+            std::optional<Legality::CheckSquares> squares;
+            if (!check) squares.emplace(side);
             for (int m : generated(check)) {
                 if (leavesKingSafe(m)) legal.push_back(m);
                 if (check) continue;
+                if (leavesKingSafe(m)) {
+                    bool checks = givesCheck(m), may = squares->mayCheck(m);
+                    quietChecksMissed += checks && !may;
+                    EXPECT_TRUE(may || !checks) << fen << " ply " << ply << " move " << m;
+                    others += !checks;
+                    othersLetThrough += !checks && may;
+                }
                 Legality::Preview found;
                 int type = MoveFunctions::moveType(m);
                 ASSERT_EQ(Legality::preview(side, m, found), type == NORMAL_MOVE) << fen << " move " << m;
@@ -144,6 +154,8 @@ TEST(Legality, PreviewAgreesWithMakingTheMove) {
         takeBack(line);
     }
     EXPECT_GT(previewed, 5000);
+    EXPECT_EQ(quietChecksMissed, 0);
+    EXPECT_LT(othersLetThrough * 10, others);
 }
 
 }  // namespace

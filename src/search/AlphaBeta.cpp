@@ -174,6 +174,10 @@ struct NodeSearch {
     bool pawnPush(int move) const;
     bool skipped(int move, MovePicker::Stage stage, bool push);
     bool prunedQuiet(int move);
+    // Late-move pruning or futility skips the quiet move of this number (pruning allowed).
+    bool quietsPrunedFrom(int quietIndex) const {
+        return quietIndex >= lmpCount(depth, improving) || eval + FUTILITY_PER_PLY * depth <= alpha;
+    }
     bool hangs(int move, bool quiet, bool push, bool givesCheck) const;
     bool prunable(int move, MovePicker::Stage stage, bool push, int quietIndex) const;
     bool doneUnmade(int move, MovePicker::Stage stage);
@@ -277,11 +281,10 @@ bool NodeSearch::skipped(int move, MovePicker::Stage stage, bool push) {
 bool NodeSearch::prunable(int move, MovePicker::Stage stage, bool push, int quietIndex) const {
     if (!lateMovePruning || push || best <= -Score::MATE_BOUND) return false;
     bool quiet = stage == MovePicker::QUIET_MOVES;
-    bool late = quiet && quietIndex >= lmpCount(depth, improving);
-    bool futileQuiet = quiet && eval + FUTILITY_PER_PLY * depth <= alpha;
+    bool late = quiet && quietsPrunedFrom(quietIndex);
     int exchange = (MoveFunctions::getValue(move) - MovePicker::KILLER_ORDER) * SEE::CENTIPAWNS_PER_UNIT;
     bool losing = stage == MovePicker::LOSING_CAPTURES && exchange < -SEE_CAPTURE_MARGIN * depth * depth;
-    return late || futileQuiet || losing;
+    return late || losing;
 }
 
 // A quiet move that late-move pruning or futility would skip whatever its place, and that cannot
@@ -290,7 +293,7 @@ bool NodeSearch::prunable(int move, MovePicker::Stage stage, bool push, int quie
 // of quiet moves, which the quiet moves still searched here (pushes and checks) never get.
 bool NodeSearch::prunedQuiet(int move) {
     if (!lateMovePruning || best <= -Score::MATE_BOUND) return false;
-    if (eval + FUTILITY_PER_PLY * depth > alpha && quiets < lmpCount(depth, improving)) return false;
+    if (!quietsPrunedFrom(quiets)) return false;
     if (pawnPush(move)) return false;
     if (!checkSquares) checkSquares.emplace(side);
     return !checkSquares->mayCheck(move);

@@ -155,6 +155,7 @@ struct NodeSearch {
     int capturesTried[CAPTURES_REMEMBERED];  // captures searched without a cut-off (selective)
     int capturesTriedCount = 0;
     std::optional<Legality::CheckSquares> checkSquares;  // made at the first quiet move it tests
+    MovePicker* picker = nullptr;   // the node's moves
 
     NodeSearch(Engine& engine, TransTable& table, int index, int side, int depth, int alpha, int beta, bool check)
         : engine(engine), table(table), index(index), side(side), depth(depth), alpha(alpha), beta(beta),
@@ -291,11 +292,17 @@ bool NodeSearch::prunable(int move, MovePicker::Stage stage, bool push, int quie
 // give check: dropped before any legality test. A move has been searched by then, so the node has
 // a legal one; and the counts the dropped move no longer adds to are read only by the reductions
 // of quiet moves, which the quiet moves still searched here (pushes and checks) never get.
+// Once that holds it holds for every later quiet move (the counts and best only grow, and alpha
+// moves only with a cut-off off the principal variation), so the picker drops the rest of them
+// at once, before it orders them.
 bool NodeSearch::prunedQuiet(int move) {
     if (!lateMovePruning || best <= -Score::MATE_BOUND) return false;
     if (!quietsPrunedFrom(quiets)) return false;
+    if (!checkSquares) {
+        checkSquares.emplace(side);
+        picker->keepQuiets([this](int later) { return pawnPush(later) || checkSquares->mayCheck(later); });
+    }
     if (pawnPush(move)) return false;
-    if (!checkSquares) checkSquares.emplace(side);
     return !checkSquares->mayCheck(move);
 }
 
@@ -555,6 +562,7 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool noNullMove, bool 
     // moves one and two plies up the line too.
     if (selective) node.continuations();
     MovePicker picker(side, check, killerMoves[thisDepth], stored, storedCount, node.cont1, node.cont2);
+    node.picker = &picker;
     while (int move = picker.next()) {
         if (node.tryMove(move, picker.stage())) return node.best;
     }

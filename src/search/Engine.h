@@ -51,6 +51,8 @@ public:
     // The same, each quiet move's history raised by its entries in the continuation rows given
     // (selective; a row is null when the move it follows is unknown).
     static int getMoves(int side, int* moves, int start, const int16_t* cont1, const int16_t* cont2);
+    // The same moves unsorted, each one's ordering number beside it in moveOrder.
+    static int generateQuiets(int side, int* moves, int start, const int16_t* cont1, const int16_t* cont2);
     // Captures and promotions passing threshold from index 0, sorted as ints; returns the count.
     static int getCaptures(int side, int* moves, int threshold);
     // Every legal reply to the check on side's king from index 0; returns the count.

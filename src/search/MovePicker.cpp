@@ -1,5 +1,7 @@
 #include "search/MovePicker.h"
 
+#include <algorithm>
+
 #include "board/MoveFunctions.h"
 #include "board/Global.h"
 #include "board/MoveGenerator.h"
@@ -127,13 +129,45 @@ void MovePicker::startKillers() {
     last = top;
 }
 
-// Quiet moves after the captures, highest history last in the list and handed out first.
+// Quiet moves after the captures, highest history handed out first; among equal numbers the one
+// generated last, as a stable ascending sort handed out from the top would give them.
 void MovePicker::startQuietMoves() {
     current = QUIET_MOVES;
-    int end = Engine::getMoves(side, moves, captures, cont1, cont2);
+    int end = Engine::generateQuiets(side, moves, captures, cont1, cont2);
+    std::copy(Engine::moveOrder + captures, Engine::moveOrder + end, order + captures);
     triedCount = Engine::markPreviousMoves(moves, end, captures, tried, triedCount);
     cursor = end - 1;
     last = captures - 1;
+}
+
+bool MovePicker::bestQuietOnTop() {
+    if (quietPicks++ == SearchTuning::QUIETS_PICKED) {
+        // Insertion sort of the rest: only strictly greater numbers move up.
+        for (int i = last + 2; i <= cursor; i++) {
+            int move = moves[i], key = order[i], j = i;
+            for (; j > last + 1 && order[j - 1] > key; j--) {
+                moves[j] = moves[j - 1];
+                order[j] = order[j - 1];
+            }
+            moves[j] = move;
+            order[j] = key;
+        }
+        quietsSorted = true;
+        return true;
+    }
+    int best = -1;
+    for (int i = cursor; i > last; i--) {
+        if (moves[i] != Engine::TRIED && (best < 0 || order[i] > order[best])) best = i;
+    }
+    if (best < 0) return false;
+    int move = moves[best], key = order[best];
+    for (int i = best; i < cursor; i++) {
+        moves[i] = moves[i + 1];
+        order[i] = order[i + 1];
+    }
+    moves[cursor] = move;
+    order[cursor] = key;
+    return true;
 }
 
 void MovePicker::startLosingCaptures() {

@@ -28,6 +28,10 @@ public:
     int next() {
         while (true) {
             if (cursor > last) {
+                if (current == QUIET_MOVES && !quietsSorted && !bestQuietOnTop()) {
+                    cursor = last;
+                    continue;
+                }
                 int move = moves[cursor--];
                 if (move != Engine::TRIED) return move;
             } else if (!advance()) {
@@ -36,6 +40,20 @@ public:
         }
     }
     Stage stage() const { return current; }
+    // Drops the quiet moves not yet handed out for which keep is false; the others keep their
+    // order. Only in the quiet stage.
+    template <class Keep>
+    void keepQuiets(Keep keep) {
+        if (current != QUIET_MOVES) return;
+        int top = cursor;
+        for (int i = cursor; i > last; i--) {
+            int move = moves[i];
+            if (move == Engine::TRIED || !keep(move)) continue;
+            moves[top] = move;
+            order[top--] = order[i];
+        }
+        last = top;
+    }
     // Capture history (selective): moves[begin..end-1], captures on one side of the exchange
     // split, put in the order they are handed out from the top, by the piece taken and history.
     static void byCaptureHistory(int* moves, int begin, int end);
@@ -51,6 +69,9 @@ private:
     void startLosingCaptures();
     // The stored move is among the moves tried already and not met again in a later list.
     bool outstandingStored(int move) const;
+    // Puts the best quiet move left on top of the list, the others keeping their order; false
+    // when none is left. Past the first few the rest are sorted at once instead.
+    bool bestQuietOnTop();
 
     int side;
     bool check;
@@ -66,5 +87,10 @@ private:
     int triedCount = 0;
     int stored[MAX_STORED] = {};
     int storedCount = 0;
+    // The quiet stage is sorted as it is handed out: a node that prunes or cuts off early would
+    // sort most of its quiet moves for nothing.
+    bool quietsSorted = false;
+    int quietPicks = 0;
     int moves[Engine::MOVE_LIST_SIZE];
+    int order[Engine::MOVE_LIST_SIZE];  // the quiet moves' ordering numbers, beside them
 };

@@ -74,10 +74,15 @@ struct OrderedSink {
 int Engine::getMoves(int side, int* moves, int start) { return getMoves(side, moves, start, nullptr, nullptr); }
 
 int Engine::getMoves(int side, int* moves, int start, const int16_t* cont1, const int16_t* cont2) {
+    int end = generateQuiets(side, moves, start, cont1, cont2);
+    sortNonCaps(moves, end, start);
+    return end;
+}
+
+int Engine::generateQuiets(int side, int* moves, int start, const int16_t* cont1, const int16_t* cont2) {
     if (start < 0 || start > MOVE_LIST_SIZE) throw std::out_of_range("getMoves start outside the move list");
     OrderedSink out{moves, start, LOWEST_THRESHOLD, cont1, cont2};
     quietMoves(SideView(side), out);
-    sortNonCaps(moves, out.n, start);
     return out.n;
 }
 

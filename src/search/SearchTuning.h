@@ -19,6 +19,8 @@ constexpr int INTERNAL_SEARCH_DEPTH = 3;      // a node deeper than this without
 constexpr int INTERNAL_SEARCH_REDUCTION = 2;  // ... runs an internal search this much shallower
 constexpr int PAWN_PUSH_MATERIAL = 5000;      // below it a pawn reaching rank 7 or 2 is extended
 
+constexpr int QUIETS_PICKED = 6;             // quiet moves picked one by one before the rest are sorted
+
 // ---- the "Selective Search" mode only
 constexpr int LMR_DEPTH = 3;                  // late-move reductions from this depth on
 constexpr int LMR_FULL_MOVES = 3;             // moves searched in full before any reduction

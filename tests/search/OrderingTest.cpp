@@ -270,4 +270,49 @@ TEST(Ordering, MovePickerOrdersCapturesByHistoryWithinTheSplit) {
     testBoard().newGame();
 }
 
+// The quiet stage is ordered as it is handed out: the moves come in the order of the sorted list
+// (ties included), and dropping some on the way leaves the others in that order.
+TEST(Ordering, MovePickerHandsOutQuietMovesAsTheSortedList) {
+    testEngine();
+    const char* fens[] = {
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+    };
+    auto even = [](int move) { return MoveFunctions::getTo(move) % 2 == 0; };
+    for (const char* fen : fens) {
+        SCOPED_TRACE(fen);
+        Board::acceptFen(fen);
+        int side = Board::getTurn();
+        // Few distinct numbers, so most moves tie with others.
+        for (int from = 0; from < 64; from++) {
+            for (int to = 0; to < 64; to++) Engine::Hist2[from][to] = Engine::Hist[from][to] = (from * 7 + to) % 5 * 40 - 80;
+        }
+        int all[Engine::MOVE_LIST_SIZE];
+        int captures = Engine::getCaptures(side, all, Engine::LOWEST_THRESHOLD);
+        int end = Engine::getMoves(side, all, captures);
+        std::vector<int> sorted;
+        for (int i = end - 1; i >= captures; i--) sorted.push_back(all[i]);
+        ASSERT_GT(sorted.size(), size_t(10));
+        for (size_t dropAfter : {size_t(1), size_t(3), size_t(9), sorted.size()}) {
+            SCOPED_TRACE(dropAfter);
+            std::vector<int> expected(sorted.begin(), sorted.begin() + dropAfter);
+            for (size_t i = dropAfter; i < sorted.size(); i++)
+                if (even(sorted[i])) expected.push_back(sorted[i]);
+            int killers[2] = {};
+            MovePicker picker(side, false, killers, nullptr, 0);
+            std::vector<int> seen;
+            while (int move = picker.next()) {
+                if (picker.stage() != MovePicker::QUIET_MOVES) continue;
+                seen.push_back(move);
+                if (seen.size() == dropAfter) picker.keepQuiets(even);
+            }
+            EXPECT_EQ(seen, expected);
+        }
+    }
+    SearchThreadState::clearHistory();
+    testBoard().newGame();
+}
+
 }  // namespace

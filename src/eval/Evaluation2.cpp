@@ -57,6 +57,25 @@ void mark(int8_t* map, int sq, int flag) {
 
 bool carries(int8_t byte, int flag) { return (static_cast<uint8_t>(byte) & static_cast<uint8_t>(flag)) != 0; }
 
+// The centre table is two nested squares: 1 on c3-f6 and 4 more on d4-e5. An attack set's sum
+// over the table is so two population counts.
+constexpr Bitboard CENTRE_RING = 0x00003C3C3C3C0000ULL;   // c3-f6
+constexpr Bitboard CENTRE_CORE = 0x0000001818000000ULL;   // d4, e4, d5, e5
+constexpr bool centreTableIsNested() {
+    for (int sq = 0; sq < 64; sq++) {
+        int nested = int((CENTRE_RING >> sq) & 1) + 4 * int((CENTRE_CORE >> sq) & 1);
+        if (Evaluation2::centreArr[sq] != nested) return false;
+    }
+    return true;
+}
+static_assert(centreTableIsNested(), "the centre sums below read the table as two nested squares");
+int centreSum(Bitboard attacks) { return std::popcount(attacks & CENTRE_RING) + 4 * std::popcount(attacks & CENTRE_CORE); }
+
+// Marks every square of an attack set, in square order.
+void markAll(int8_t* map, Bitboard attacks, int flag) {
+    for (; attacks; attacks &= attacks - 1) mark(map, firstSquare(attacks), flag);
+}
+
 // Truncation towards zero of a double.
 int T(double x) { return static_cast<int>(x); }
 
@@ -195,30 +214,19 @@ void Evaluation2::setDevelopmentBonus() {
 
 void Evaluation2::setPawnAttack() {
     // White captures towards the a-file, then towards the h-file.
-    for (Bitboard b = (Board::whitepawns << 7) & NOT_H_FILE; b; b &= b - 1) {
-        int t = firstSquare(b);
-        centre -= centreArr[t];
-        mark(WB, t, PAWN_BIT);
-    }
-    for (Bitboard b = (Board::whitepawns << 9) & NOT_A_FILE; b; b &= b - 1) {
-        int t = firstSquare(b);
-        centre -= centreArr[t];
-        mark(WB, t, PAWN_BIT);
-    }
+    Bitboard west = (Board::whitepawns << 7) & NOT_H_FILE, east = (Board::whitepawns << 9) & NOT_A_FILE;
+    centre -= centreSum(west) + centreSum(east);
+    markAll(WB, west, PAWN_BIT);
+    markAll(WB, east, PAWN_BIT);
     // Free squares in front of the white pawns.
     mobility -= PAWN_PUSH_MOBILITY * std::popcount((Board::whitepawns << 8) & ~Board::bitboard);
 
     // Black captures towards the a-file, then towards the h-file.
-    for (Bitboard b = (Board::blackpawns >> 9) & NOT_H_FILE; b; b &= b - 1) {
-        int t = firstSquare(b);
-        centre += centreArr[t];
-        mark(BB, t, PAWN_BIT);
-    }
-    for (Bitboard b = (Board::blackpawns >> 7) & NOT_A_FILE; b; b &= b - 1) {
-        int t = firstSquare(b);
-        centre += centreArr[t];
-        mark(BB, t, PAWN_BIT);
-    }
+    west = (Board::blackpawns >> 9) & NOT_H_FILE;
+    east = (Board::blackpawns >> 7) & NOT_A_FILE;
+    centre += centreSum(west) + centreSum(east);
+    markAll(BB, west, PAWN_BIT);
+    markAll(BB, east, PAWN_BIT);
     mobility += PAWN_PUSH_MOBILITY * std::popcount((Board::blackpawns >> 8) & ~Board::bitboard);
 }
 
@@ -446,8 +454,8 @@ void Evaluation2::setKings() {
     m = kf < 3 ? 0 : (kf > 4 ? 7 : kf);
     blackKingZone = kr > 1 ? Global::bKingMask[m] >> (8 * (7 - kr)) : 0;
 
-    for (Bitboard b = Board::getAttackBoard(wKingPos); b; b &= b - 1) mark(WB, firstSquare(b), KING_BIT);
-    for (Bitboard b = Board::getAttackBoard(bKingPos); b; b &= b - 1) mark(BB, firstSquare(b), KING_BIT);
+    markAll(WB, Board::getAttackBoard(wKingPos), KING_BIT);
+    markAll(BB, Board::getAttackBoard(bKingPos), KING_BIT);
 }
 
 int Evaluation2::getKingSafetyWhite() {
@@ -579,34 +587,32 @@ void Evaluation2::setTrapPenalties() {
 // ---------------------------------------------------------------- pieces
 
 int Evaluation2::getWKnightEval() {
-    int term = 0;
+    int term = 0, moves = 0;
     for (Bitboard b = Board::whiteknights; b; b &= b - 1) {
         int sq = firstSquare(b);
         if (sq < 8) develop += MINOR_ON_BACK_RANK;
-        for (Bitboard a = Chess::KnightMoveBoard[sq]; a; a &= a - 1) {
-            int t = firstSquare(a);
-            centre -= centreArr[t];
-            if (!(Board::whitepieces & squareBit(t)) && !carries(BB[t], PAWN_BIT)) mobility -= KNIGHT_MOBILITY;
-            mark(WB, t, MINOR_BIT);
-        }
+        Bitboard attacks = Chess::KnightMoveBoard[sq];
+        centre -= centreSum(attacks);
+        for (Bitboard a = attacks & ~Board::whitepieces; a; a &= a - 1) moves += !carries(BB[firstSquare(a)], PAWN_BIT);
+        markAll(WB, attacks, MINOR_BIT);
         term += -wKnightVals[sq] + Board::queenDist[sq][bKingPos];
     }
+    mobility -= KNIGHT_MOBILITY * moves;
     return term;
 }
 
 int Evaluation2::getBKnightEval() {
-    int term = 0;
+    int term = 0, moves = 0;
     for (Bitboard b = Board::blackknights; b; b &= b - 1) {
         int sq = firstSquare(b);
         if (sq >= 56) develop -= MINOR_ON_BACK_RANK;
-        for (Bitboard a = Chess::KnightMoveBoard[sq]; a; a &= a - 1) {
-            int t = firstSquare(a);
-            centre += centreArr[t];
-            if (!(Board::blackpieces & squareBit(t)) && !carries(WB[t], PAWN_BIT)) mobility += KNIGHT_MOBILITY;
-            mark(BB, t, MINOR_BIT);
-        }
+        Bitboard attacks = Chess::KnightMoveBoard[sq];
+        centre += centreSum(attacks);
+        for (Bitboard a = attacks & ~Board::blackpieces; a; a &= a - 1) moves += !carries(WB[firstSquare(a)], PAWN_BIT);
+        markAll(BB, attacks, MINOR_BIT);
         term += bKnightVals[sq] - Board::queenDist[sq][wKingPos];
     }
+    mobility += KNIGHT_MOBILITY * moves;
     return term;
 }
 
@@ -614,12 +620,10 @@ int Evaluation2::getWQueenEval() {
     int term = 0;
     for (Bitboard b = Board::whitequeen; b; b &= b - 1) {
         int sq = firstSquare(b);
-        for (Bitboard a = Board::getMagicBishopMoves(sq) | Board::getMagicRookMoves(sq); a; a &= a - 1) {
-            int t = firstSquare(a);
-            centre -= centreArr[t];
-            if (!(Board::whitepieces & squareBit(t))) mobility -= QUEEN_MOBILITY;
-            mark(WB, t, QUEEN_BIT);
-        }
+        Bitboard attacks = Board::getMagicBishopMoves(sq) | Board::getMagicRookMoves(sq);
+        centre -= centreSum(attacks);
+        mobility -= QUEEN_MOBILITY * std::popcount(attacks & ~Board::whitepieces);
+        markAll(WB, attacks, QUEEN_BIT);
         term += QUEEN_TROPISM * Board::queenDist[sq][bKingPos];
     }
     return term;
@@ -629,12 +633,10 @@ int Evaluation2::getBQueenEval() {
     int term = 0;
     for (Bitboard b = Board::blackqueen; b; b &= b - 1) {
         int sq = firstSquare(b);
-        for (Bitboard a = Board::getMagicBishopMoves(sq) | Board::getMagicRookMoves(sq); a; a &= a - 1) {
-            int t = firstSquare(a);
-            centre += centreArr[t];
-            if (!(Board::blackpieces & squareBit(t))) mobility += QUEEN_MOBILITY;
-            mark(BB, t, QUEEN_BIT);
-        }
+        Bitboard attacks = Board::getMagicBishopMoves(sq) | Board::getMagicRookMoves(sq);
+        centre += centreSum(attacks);
+        mobility += QUEEN_MOBILITY * std::popcount(attacks & ~Board::blackpieces);
+        markAll(BB, attacks, QUEEN_BIT);
         term -= QUEEN_TROPISM * Board::queenDist[sq][wKingPos];
     }
     return term;
@@ -646,12 +648,10 @@ int Evaluation2::getWBishopEval() {
         int sq = firstSquare(b);
         noWhiteBishops++;
         if (sq < 8) develop += MINOR_ON_BACK_RANK;
-        for (Bitboard a = Board::getAttackBoard(sq); a; a &= a - 1) {
-            int t = firstSquare(a);
-            centre -= centreArr[t];
-            if (!(Board::whitepieces & squareBit(t))) mobility -= BISHOP_MOBILITY;
-            mark(WB, t, MINOR_BIT);
-        }
+        Bitboard attacks = Board::getAttackBoard(sq);
+        centre -= centreSum(attacks);
+        mobility -= BISHOP_MOBILITY * std::popcount(attacks & ~Board::whitepieces);
+        markAll(WB, attacks, MINOR_BIT);
         term += Board::queenDist[sq][bKingPos];
     }
     if (noWhiteBishops == 2) term -= BISHOP_PAIR;
@@ -664,12 +664,10 @@ int Evaluation2::getBBishopEval() {
         int sq = firstSquare(b);
         noBlackBishops++;
         if (sq >= 56) develop -= MINOR_ON_BACK_RANK;
-        for (Bitboard a = Board::getAttackBoard(sq); a; a &= a - 1) {
-            int t = firstSquare(a);
-            centre += centreArr[t];
-            if (!(Board::blackpieces & squareBit(t))) mobility += BISHOP_MOBILITY;
-            mark(BB, t, MINOR_BIT);
-        }
+        Bitboard attacks = Board::getAttackBoard(sq);
+        centre += centreSum(attacks);
+        mobility += BISHOP_MOBILITY * std::popcount(attacks & ~Board::blackpieces);
+        markAll(BB, attacks, MINOR_BIT);
         term -= Board::queenDist[sq][wKingPos];
     }
     if (noBlackBishops == 2) term += BISHOP_PAIR;
@@ -697,12 +695,10 @@ int Evaluation2::getWRookEval() {
             if (prevFile == f) term -= open;
             term -= bPawnFileVals[f] != 0 ? halfOpen : open;
         }
-        for (Bitboard a = Board::getAttackBoard(sq); a; a &= a - 1) {
-            int t = firstSquare(a);
-            centre -= centreArr[t];
-            if (!(Board::whitepieces & squareBit(t))) mobility -= ROOK_MOBILITY;
-            mark(WB, t, ROOK_BIT);
-        }
+        Bitboard attacks = Board::getAttackBoard(sq);
+        centre -= centreSum(attacks);
+        mobility -= ROOK_MOBILITY * std::popcount(attacks & ~Board::whitepieces);
+        markAll(WB, attacks, ROOK_BIT);
         term += Board::queenDist[sq][bKingPos];
         prevFile = f;
         prevRank = r;
@@ -729,12 +725,10 @@ int Evaluation2::getBRookEval() {
             if (prevFile == f) term += open;
             term += wPawnFileVals[f] != 7 ? halfOpen : open;
         }
-        for (Bitboard a = Board::getAttackBoard(sq); a; a &= a - 1) {
-            int t = firstSquare(a);
-            centre += centreArr[t];
-            if (!(Board::blackpieces & squareBit(t))) mobility += ROOK_MOBILITY;
-            mark(BB, t, ROOK_BIT);
-        }
+        Bitboard attacks = Board::getAttackBoard(sq);
+        centre += centreSum(attacks);
+        mobility += ROOK_MOBILITY * std::popcount(attacks & ~Board::blackpieces);
+        markAll(BB, attacks, ROOK_BIT);
         term -= Board::queenDist[sq][wKingPos];
         prevFile = f;
         prevRank = r;

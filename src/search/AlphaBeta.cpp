@@ -152,6 +152,7 @@ struct NodeSearch {
     int quietsTried[QUIETS_REMEMBERED];  // quiet moves searched without a cut-off (selective)
     int quietsTriedCount = 0;
     bool safeCheck = false;  // the move being searched gives check, and (selective) loses no material
+    bool givesCheck = false;  // the move being searched gives check (selective only: known)
     int capturesTried[CAPTURES_REMEMBERED];  // captures searched without a cut-off (selective)
     int capturesTriedCount = 0;
     std::optional<Legality::CheckSquares> checkSquares;  // made at the first quiet move it tests
@@ -253,7 +254,9 @@ bool NodeSearch::pawnPush(int move) const {
 // Futility: a frontier move (made) that cannot reach alpha is counted but not searched; its
 // material stands in for its score.
 bool NodeSearch::futile(int move, bool push) {
-    if (margin == 0 || push || Engine::inCheck(-side) || alpha < Board::getEval2(side) + margin) return false;
+    if (margin == 0 || push || (Engine::selective ? givesCheck : Engine::inCheck(-side)) ||
+        alpha < Board::getEval2(side) + margin)
+        return false;
     countFutile(move);
     return true;
 }
@@ -353,7 +356,7 @@ bool NodeSearch::tryMove(int move, MovePicker::Stage stage) {
     // A check that loses material (selective) is neither extended nor spared the reductions
     // and pruning: a sacrifice is still searched, as a move like any other.
     // Only the selective mode asks: the plain search pays no check test for moves it searches.
-    bool givesCheck = Engine::selective && Engine::inCheck(-side);
+    givesCheck = Engine::selective && Engine::inCheck(-side);
     bool loses = givesCheck && losesMaterial(side, move);
     safeCheck = givesCheck && !loses;
     if (skipped(move, stage, push) || futile(move, push) || hangs(move, quiet, push, givesCheck)) {

@@ -1,7 +1,9 @@
 #include "eval/Evaluation2.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -71,9 +73,34 @@ constexpr bool centreTableIsNested() {
 static_assert(centreTableIsNested(), "the centre sums below read the table as two nested squares");
 int centreSum(Bitboard attacks) { return std::popcount(attacks & CENTRE_RING) + 4 * std::popcount(attacks & CENTRE_CORE); }
 
-// Marks every square of an attack set, in square order.
+// Byte i of entry b is bit i of b: one rank of a bitboard spread over the eight bytes of its
+// squares in a map.
+constexpr auto SPREAD = [] {
+    std::array<uint64_t, 256> table{};
+    for (int b = 0; b < 256; b++) {
+        for (int i = 0; i < 8; i++) table[b] |= uint64_t((b >> i) & 1) << (8 * i);
+    }
+    return table;
+}();
+constexpr uint64_t HIGH_BITS = 0x8080808080808080ULL;
+
+// Marks every square of an attack set: mark on each, a rank's eight bytes at a time. The bytes
+// of a rank are added to in 7 bits, the top bit put back by exclusive or, so no byte carries into
+// the next and each wraps as mark's 8-bit arithmetic does.
 void markAll(int8_t* map, Bitboard attacks, int flag) {
-    for (; attacks; attacks &= attacks - 1) mark(map, firstSquare(attacks), flag);
+    if constexpr (std::endian::native != std::endian::little) {
+        for (; attacks; attacks &= attacks - 1) mark(map, firstSquare(attacks), flag);
+    } else {
+        uint64_t flags = static_cast<uint8_t>(flag);
+        for (int rank = 0; attacks; rank++, attacks >>= 8) {
+            uint64_t ones = SPREAD[attacks & 0xFF];
+            if (ones == 0) continue;
+            uint64_t bytes;
+            std::memcpy(&bytes, map + 8 * rank, 8);
+            bytes = (((bytes & ~HIGH_BITS) + ones) ^ (bytes & HIGH_BITS)) | ones * flags;
+            std::memcpy(map + 8 * rank, &bytes, 8);
+        }
+    }
 }
 
 // Truncation towards zero of a double.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -423,6 +426,42 @@ TEST(EvalTerms, TrappedPieces) {
 }
 
 // ---------------------------------------------------------------- hung pieces
+
+// The attack maps against a count kept square by square: each attacker adds one to its square's
+// byte and sets its kind's flag, in the evaluation's order (pawns, king, knights, queens, bishops,
+// rooks) and in 8-bit arithmetic, so a square hit eight times or more runs into the flags.
+TEST(EvalTerms, AttackMapsMarkEveryAttackerInOrder) {
+    const char* fens[] = {
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        // d4 is hit by two pawns, seven knights and the queen.
+        "r3k2q/8/2N1N3/1N3N2/8/1NP1P3/2N1N3/3QK3 w - - 0 1",
+        "r3k2q/8/2N1N3/1N3N2/8/1NP1P3/2N1N3/3QK3 b - - 0 1",
+    };
+    for (const char* fen : fens) {
+        SCOPED_TRACE(fen);
+        evaluateFresh(fen);
+        for (bool white : {true, false}) {
+            std::array<uint8_t, 64> map{};
+            auto add = [&map](Bitboard attacks, int flag) {
+                for (int sq = 0; sq < 64; sq++)
+                    if ((attacks >> sq) & 1) map[sq] = static_cast<uint8_t>((map[sq] + 1) | static_cast<uint8_t>(flag));
+            };
+            auto each = [](Bitboard pieces, auto attacksOf, auto mark) {
+                for (; pieces; pieces &= pieces - 1) mark(attacksOf(std::countr_zero(pieces)));
+            };
+            auto from = [](int sq) { return Board::getAttackBoard(sq); };
+            each(white ? Board::whitepawns : Board::blackpawns, from, [&](Bitboard a) { add(a, E::PAWN_BIT); });
+            each(white ? Board::whiteking : Board::blackking, from, [&](Bitboard a) { add(a, E::KING_BIT); });
+            each(white ? Board::whiteknights : Board::blackknights, from, [&](Bitboard a) { add(a, E::MINOR_BIT); });
+            each(white ? Board::whitequeen : Board::blackqueen, from, [&](Bitboard a) { add(a, E::QUEEN_BIT); });
+            each(white ? Board::whitebishops : Board::blackbishops, from, [&](Bitboard a) { add(a, E::MINOR_BIT); });
+            each(white ? Board::whiterooks : Board::blackrooks, from, [&](Bitboard a) { add(a, E::ROOK_BIT); });
+            const int8_t* made = white ? E::WB : E::BB;
+            for (int sq = 0; sq < 64; sq++) EXPECT_EQ(static_cast<uint8_t>(made[sq]), map[sq]) << white << " square " << sq;
+        }
+    }
+}
 
 TEST(EvalTerms, HungPieces) {
     struct Case {

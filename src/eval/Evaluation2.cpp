@@ -613,14 +613,25 @@ void Evaluation2::setTrapPenalties() {
 
 // ---------------------------------------------------------------- pieces
 
+// The squares whose byte in a map carries the pawn flag. Until eight marks meet on one square
+// the flag is exactly the pawns' attacks; past that the count runs into it, so it is read.
+Bitboard pawnFlagged(const int8_t* map, Bitboard pawnAttacks, bool exact) {
+    if (exact) return pawnAttacks;
+    Bitboard flagged = 0;
+    for (int sq = 0; sq < 64; sq++) flagged |= Bitboard(carries(map[sq], Evaluation2::PAWN_BIT)) << sq;
+    return flagged;
+}
+
 int Evaluation2::getWKnightEval() {
     int term = 0, moves = 0;
+    // Black's map holds its pawns and king alone so far: at most three marks a square.
+    Bitboard guarded = pawnFlagged(BB, ((Board::blackpawns >> 9) & NOT_H_FILE) | ((Board::blackpawns >> 7) & NOT_A_FILE), true);
     for (Bitboard b = Board::whiteknights; b; b &= b - 1) {
         int sq = firstSquare(b);
         if (sq < 8) develop += MINOR_ON_BACK_RANK;
         Bitboard attacks = Chess::KnightMoveBoard[sq];
         centre -= centreSum(attacks);
-        for (Bitboard a = attacks & ~Board::whitepieces; a; a &= a - 1) moves += !carries(BB[firstSquare(a)], PAWN_BIT);
+        moves += std::popcount(attacks & ~Board::whitepieces & ~guarded);
         markAll(WB, attacks, MINOR_BIT);
         term += -wKnightVals[sq] + Board::queenDist[sq][bKingPos];
     }
@@ -630,12 +641,15 @@ int Evaluation2::getWKnightEval() {
 
 int Evaluation2::getBKnightEval() {
     int term = 0, moves = 0;
+    // White's map holds its pawns (two marks at most), king and knights.
+    Bitboard guarded = pawnFlagged(WB, ((Board::whitepawns << 7) & NOT_H_FILE) | ((Board::whitepawns << 9) & NOT_A_FILE),
+                                   std::popcount(Board::whiteknights) <= 4);
     for (Bitboard b = Board::blackknights; b; b &= b - 1) {
         int sq = firstSquare(b);
         if (sq >= 56) develop -= MINOR_ON_BACK_RANK;
         Bitboard attacks = Chess::KnightMoveBoard[sq];
         centre += centreSum(attacks);
-        for (Bitboard a = attacks & ~Board::blackpieces; a; a &= a - 1) moves += !carries(WB[firstSquare(a)], PAWN_BIT);
+        moves += std::popcount(attacks & ~Board::blackpieces & ~guarded);
         markAll(BB, attacks, MINOR_BIT);
         term += bKnightVals[sq] - Board::queenDist[sq][wKingPos];
     }

@@ -91,14 +91,16 @@ void markAll(int8_t* map, Bitboard attacks, int flag) {
     if constexpr (std::endian::native != std::endian::little) {
         for (; attacks; attacks &= attacks - 1) mark(map, firstSquare(attacks), flag);
     } else {
+        if (attacks == 0) return;
         uint64_t flags = static_cast<uint8_t>(flag);
-        for (int rank = 0; attacks; rank++, attacks >>= 8) {
+        int first = std::countr_zero(attacks) & ~7;  // from the lowest rank attacked
+        attacks >>= first;
+        for (int8_t* rank = map + first; attacks; rank += 8, attacks >>= 8) {
             uint64_t ones = SPREAD[attacks & 0xFF];
-            if (ones == 0) continue;
             uint64_t bytes;
-            std::memcpy(&bytes, map + 8 * rank, 8);
+            std::memcpy(&bytes, rank, 8);
             bytes = (((bytes & ~HIGH_BITS) + ones) ^ (bytes & HIGH_BITS)) | ones * flags;
-            std::memcpy(map + 8 * rank, &bytes, 8);
+            std::memcpy(rank, &bytes, 8);
         }
     }
 }

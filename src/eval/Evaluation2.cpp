@@ -141,8 +141,7 @@ int Evaluation2::getEval(int side) {
 
     resetTerms();
     setDevelopmentBonus();
-    clearAttackMaps();
-    setPawnAttack();
+    setPawnAttack();  // writes both attack maps afresh
     material = Board::value;
     Bitboard passed = setPawnStructure();
     setKings();
@@ -186,11 +185,6 @@ void Evaluation2::resetTerms() {
     endGameCoefficient = std::min((8100 - Board::totalValue) / 5600.0, 1.0);
     tempo = noWhiteBishops = noBlackBishops = centre = mobility = develop = castle = trapped = 0;
     wkingSafety = bkingSafety = endKingSafety = 0;
-}
-
-void Evaluation2::clearAttackMaps() {
-    std::memset(WB, 0, sizeof WB);
-    std::memset(BB, 0, sizeof BB);
 }
 
 // The side to move gains the tempo and pays for its own pieces en prise.
@@ -241,12 +235,31 @@ void Evaluation2::setDevelopmentBonus() {
 
 // ---------------------------------------------------------------- pawns
 
+// The map as the pawns' marks leave an empty one: a square hit once holds 1 | PAWN_BIT, twice
+// (1 | PAWN_BIT) + 1 | PAWN_BIT, so the count plus the flag wherever one hits it.
+namespace {
+void setPawnMap(int8_t* map, Bitboard west, Bitboard east) {
+    if constexpr (std::endian::native != std::endian::little) {
+        for (int sq = 0; sq < 64; sq++) {
+            int hits = int((west >> sq) & 1) + int((east >> sq) & 1);
+            map[sq] = static_cast<int8_t>(hits == 0 ? 0 : hits | Evaluation2::PAWN_BIT);
+        }
+    } else {
+        for (int rank = 0; rank < 8; rank++) {
+            uint64_t both = SPREAD[(west >> (8 * rank)) & 0xFF] + SPREAD[(east >> (8 * rank)) & 0xFF];
+            uint64_t any = SPREAD[((west | east) >> (8 * rank)) & 0xFF];
+            uint64_t bytes = both + any * Evaluation2::PAWN_BIT;
+            std::memcpy(map + 8 * rank, &bytes, 8);
+        }
+    }
+}
+}  // namespace
+
 void Evaluation2::setPawnAttack() {
     // White captures towards the a-file, then towards the h-file.
     Bitboard west = (Board::whitepawns << 7) & NOT_H_FILE, east = (Board::whitepawns << 9) & NOT_A_FILE;
     centre -= centreSum(west) + centreSum(east);
-    markAll(WB, west, PAWN_BIT);
-    markAll(WB, east, PAWN_BIT);
+    setPawnMap(WB, west, east);
     // Free squares in front of the white pawns.
     mobility -= PAWN_PUSH_MOBILITY * std::popcount((Board::whitepawns << 8) & ~Board::bitboard);
 
@@ -254,8 +267,7 @@ void Evaluation2::setPawnAttack() {
     west = (Board::blackpawns >> 9) & NOT_H_FILE;
     east = (Board::blackpawns >> 7) & NOT_A_FILE;
     centre += centreSum(west) + centreSum(east);
-    markAll(BB, west, PAWN_BIT);
-    markAll(BB, east, PAWN_BIT);
+    setPawnMap(BB, west, east);
     mobility += PAWN_PUSH_MOBILITY * std::popcount((Board::blackpawns >> 8) & ~Board::bitboard);
 }
 

@@ -168,7 +168,6 @@ public:
 
 private:
     static void resetTerms();
-    static void clearAttackMaps();
     static void setSideToMove(int side);
     static void setKingTerms();
     static bool isWhiteBackward(int sq);

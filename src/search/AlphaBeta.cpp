@@ -171,6 +171,7 @@ struct NodeSearch {
     void evaluate();
     void continuations();
     bool nullMoveCutoff(int& value);
+    bool probCut(int& value);
     int storedMoves(int* stored, bool noNullMove);
     bool tryMove(int move, MovePicker::Stage stage);
     bool pawnPush(int move) const;
@@ -225,6 +226,42 @@ bool NodeSearch::nullMoveCutoff(int& value) {
         return true;
     }
     if (value <= MATE_THREAT) threat = 1;
+    return false;
+}
+
+// ProbCut (selective): a capture that wins enough by exchange to lift the static evaluation past
+// beta by a margin, and that holds that raised bound in quiescence and then in a search a few
+// plies shallower, is taken as proof that the full search would cut off too.
+bool NodeSearch::probCut(int& value) {
+    int raised = beta + PROBCUT_MARGIN;
+    int gap = static_cast<int>((int64_t(raised) - eval) / SEE::CENTIPAWNS_PER_UNIT);
+    int moves[Engine::MOVE_LIST_SIZE];
+    int n = Engine::getCaptures(side, moves, std::max(gap, 0));
+    int ply = Engine::thisDepth;
+    for (int i = n - 1; i >= 0; i--) {
+        int move = moves[i];
+        int reps = Engine::Tolvik->makeMove(move, false, true);
+        prefetchPosition();
+        if (reps == 2 || Engine::inCheck(side)) {
+            Engine::Tolvik->unMake(move, false, true);
+            continue;
+        }
+        Engine::variation.clear(ply + 1);
+        losingCheck[ply + 1] = false;
+        Engine::plyKey[ply] = static_cast<int16_t>(Engine::contKey(move));
+        Engine::thisDepth++;
+        int score = -engine.Quies(-side, 0, -raised, -raised + 1);
+        Engine::thisDepth--;
+        if (score >= raised) score = engine.childScore(side, depth - PROBCUT_REDUCTION, raised - 1, raised, false, false);
+        Engine::Tolvik->unMake(move, false, true);
+        if (Engine::stop) return false;
+        if (score >= raised) {
+            table.addHash(index, Board::hashValue, Board::hashValue2, move, score, depth - PROBCUT_REDUCTION + 1, LOWER, 0,
+                          engine.ancient);
+            value = score;
+            return true;
+        }
+    }
     return false;
 }
 
@@ -554,11 +591,18 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool noNullMove, bool 
         if (node.nullMoveCutoff(value)) return value;
     }
 
-    // Step 11. The stored moves, found by an internal search when there are none
+    // Step 11. ProbCut (selective), off the principal variation and far enough from the mates
+    if (selective && !node.pvNode && !check && !internalSearch && depth >= PROBCUT_DEPTH && ordinary(beta) &&
+        ordinary(beta + PROBCUT_MARGIN)) {
+        int value;
+        if (node.probCut(value)) return value;
+    }
+
+    // Step 12. The stored moves, found by an internal search when there are none
     int stored[MovePicker::MAX_STORED];
     int storedCount = node.storedMoves(stored, noNullMove);
 
-    // Step 12. The move loop. Pruning (selective) near the horizon, off the principal variation;
+    // Step 13. The move loop. Pruning (selective) near the horizon, off the principal variation;
     // not with pawns alone, where zugzwang is common.
     node.lateMovePruning = selective && !node.pvNode && !check && node.depth <= LMP_DEPTH && hasPieces(side);
     // Continuation history (selective): the quiet moves are ordered by how they did after the
@@ -570,6 +614,6 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool noNullMove, bool 
         if (node.tryMove(move, picker.stage())) return node.best;
     }
 
-    // Step 13. Node result
+    // Step 14. Node result
     return node.result();
 }

@@ -53,6 +53,12 @@ constexpr int FUTILITY_PER_PLY = 90;
 constexpr int SEE_CAPTURE_MARGIN = 18;        // times depth squared, centipawns
 constexpr int SEE_QUIET_MARGIN = 60;          // a quiet move hanging more than this times depth
 
+// ProbCut (selective): from this depth, a capture holding beta + margin in a search this much
+// shallower cuts the node off.
+constexpr int PROBCUT_DEPTH = 5;
+constexpr int PROBCUT_MARGIN = 200;
+constexpr int PROBCUT_REDUCTION = 4;
+
 // Time (selective): a best move kept this many iterations in a row takes that much less of the
 // soft limit, in percent.
 constexpr int STABLE_ITERATIONS = 4;

@@ -16,8 +16,10 @@
 #include "record/HistoryWriter.h"
 #include "search/Bound.h"
 #include "search/Engine.h"
+#include "search/SearchTuning.h"
 #include "search/SearchOptions.h"
 #include "search/StreamListener.h"
+#include "support/Oracle.h"
 #include "support/TestEngine.h"
 
 namespace {
@@ -571,6 +573,40 @@ TEST_F(Selective, CutWithoutMoveKeepsTheStoredMove) {
         ASSERT_TRUE(entry.hit());
         EXPECT_EQ(entry.type(), LOWER) << selective;
         EXPECT_EQ(entry.move, selective ? known : 0) << selective;
+    }
+}
+
+// ProbCut (selective): off the principal variation, a capture that wins far more than beta asks
+// for, proven by a search a few plies shallower, cuts the node; the entry it leaves claims only
+// the depth of that proof. On the principal variation, or with the mode off, the node is searched.
+TEST_F(Selective, WinningCaptureCutsAtTheDepthItWasProvenAt) {
+    setUp("4k3/8/8/3q4/4P3/8/8/R3K3 w - - 0 1");  // exd5 wins the queen
+    int exd5 = coordinateMove("e4d5");
+    struct Case {
+        bool selective;
+        int alpha, beta;
+        bool shallow;  // the entry is the proof's, PROBCUT_REDUCTION - 1 plies short of the node
+    } cases[] = {
+        {true, -1, 0, true},
+        {true, -1000, 1000, false},
+        {false, -1, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.selective << " " << c.alpha << ".." << c.beta);
+        Engine::selective = c.selective;
+        freshTables();
+        prepareNode(2);
+        bool pv = c.beta - c.alpha > 1;
+        int value = engine().Max(WHITE, 7, c.alpha, c.beta, false, false, false);
+        if (pv) EXPECT_TRUE(value > c.alpha && value < c.beta) << value;
+        else EXPECT_GE(value, c.beta);
+        TransTable& tt = *Engine::HashTable;
+        TransTable::Probe entry = tt.probe(tt.remainder(Board::hashValue), Board::hashValue2);
+        ASSERT_TRUE(entry.hit());
+        EXPECT_TRUE(MoveFunctions::sameMove(entry.move, exd5));
+        EXPECT_EQ(entry.type(), pv ? EXACT : LOWER);
+        if (c.shallow) EXPECT_EQ(entry.depth(), 7 - SearchTuning::PROBCUT_REDUCTION + 1);
+        else EXPECT_GE(entry.depth(), 7);
     }
 }
 

@@ -40,8 +40,8 @@ constexpr int KING_DEFENDED_ONLY = 0x81;    // attack byte: the own king alone
 constexpr Bitboard NOT_A_FILE = ~0x0101010101010101ULL;
 constexpr Bitboard NOT_H_FILE = ~0x8080808080808080ULL;
 
-Bitboard lowestBit(Bitboard b) { return b & (~b + 1); }
-int firstSquare(Bitboard b) { return Board::getPos(lowestBit(b)); }
+// The lowest square of a set (32 for none, as the board's getPos has it).
+int firstSquare(Bitboard b) { return b != 0 ? std::countr_zero(b) : 32; }
 
 // The squares looked at beside and in front of a pawn leave the board only for
 // a pawn on its first or last rank (no set-up accepts one); such an index is
@@ -92,14 +92,14 @@ void markAll(int8_t* map, Bitboard attacks, int flag) {
         for (; attacks; attacks &= attacks - 1) mark(map, firstSquare(attacks), flag);
     } else {
         if (attacks == 0) return;
-        uint64_t flags = static_cast<uint8_t>(flag);
+        int flagBit = std::countr_zero(static_cast<unsigned>(static_cast<uint8_t>(flag)));  // one bit each
         int first = std::countr_zero(attacks) & ~7;  // from the lowest rank attacked
         attacks >>= first;
         for (int8_t* rank = map + first; attacks; rank += 8, attacks >>= 8) {
             uint64_t ones = SPREAD[attacks & 0xFF];
             uint64_t bytes;
             std::memcpy(&bytes, rank, 8);
-            bytes = (((bytes & ~HIGH_BITS) + ones) ^ (bytes & HIGH_BITS)) | ones * flags;
+            bytes = (((bytes & ~HIGH_BITS) + ones) ^ (bytes & HIGH_BITS)) | ones << flagBit;
             std::memcpy(rank, &bytes, 8);
         }
     }

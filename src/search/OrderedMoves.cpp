@@ -51,12 +51,19 @@ struct OrderedSink {
         if (centre != nullptr) order += CENTRE_WEIGHT * (centre[to] - centre[from]);
         return order;
     }
+    // An exchange never wins more than the piece it takes first: a capture whose victim is worth
+    // no more than the threshold allows is dropped without working the exchange out.
+    static int victim(int to, int ep) {
+        return Global::SEEvalues[to == ep ? W_PAWN : Board::piece_in_square[to]];
+    }
     bool keepPawnCapture(const SideView& v, int to, int from, int ep, int& value) const {
+        if (victim(to, ep) <= threshold) return false;
         int see = SEE::getSEE(v.side, to, from, ep);
         value = see + QUIET_VALUE;
         return see > threshold;
     }
     bool keepCapture(const SideView& v, int to, int from, int& value) const {
+        if (victim(to, -1) < threshold) return false;
         int see = SEE::getSEE(v.side, to, from, -1);
         value = see + QUIET_VALUE;
         return see >= threshold;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "board/Board.h"
+#include "board/Global.h"
 #include "board/MoveFunctions.h"
 #include "board/MoveGenerator.h"
 #include "search/Engine.h"
@@ -87,6 +88,48 @@ TEST(Generators, ThresholdIsStrictForPawnsOnly) {
     EXPECT_EQ(n, 2);
     for (int i = 0; i < n; i++) EXPECT_EQ(MF::getValue(moves[i]), 65);
     EXPECT_LT(moves[0], moves[1]);
+    testBoard().newGame();
+}
+
+// A threshold keeps exactly the captures whose exchange passes it (strictly for pawns), and no
+// exchange wins more than the piece it takes first, which lets the generator drop a capture of a
+// cheap piece without working the exchange out.
+TEST(Generators, ThresholdKeepsTheCapturesWhoseExchangePassesIt) {
+    testEngine();
+    const char* fens[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq - 0 1",
+        "r1bq1rk1/pp3ppp/2n1pn2/2pp4/1bPP4/2NBPN2/PP3PPP/R1BQK2R w KQ - 0 8",
+        "2r1r1k1/1p1q1ppp/p2p1n2/3Pp3/1P2P1b1/P1N2N2/2Q2PPP/2R1R1K1 b - - 0 1",
+        "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1",
+        "rnbqkbnr/ppp2ppp/8/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 3",
+    };
+    for (const char* fen : fens) {
+        SCOPED_TRACE(fen);
+        Board::acceptFen(fen);
+        int side = Board::turn;
+        int all[Engine::MOVE_LIST_SIZE];
+        int n = Engine::getCaptures(side, all, Engine::LOWEST_THRESHOLD);
+        for (int i = 0; i < n; i++) {
+            int captured = MF::getCapture(all[i]);
+            if (captured == NO_PIECE && !MF::isEnPassant(all[i])) continue;
+            int victim = Global::SEEvalues[MF::isEnPassant(all[i]) ? W_PAWN : captured];
+            EXPECT_LE(MF::getValue(all[i]) - MoveGenerator::QUIET_VALUE, victim) << text(all[i]);
+        }
+        for (int threshold = -50; threshold <= 50; threshold++) {
+            std::vector<std::string> expected;
+            for (int i = 0; i < n; i++) {
+                int move = all[i], see = MF::getValue(move) - MoveGenerator::QUIET_VALUE;
+                bool taking = MF::getCapture(move) != NO_PIECE || MF::isEnPassant(move);
+                bool pawn = kindOf(MF::getPiece(move)) == PAWN;
+                bool kept = !taking ? threshold < 35 : (pawn ? see > threshold : see >= threshold);
+                if (kept) expected.push_back(text(move) + ":" + std::to_string(MF::moveType(move)));
+            }
+            int moves[Engine::MOVE_LIST_SIZE];
+            int kept = Engine::getCaptures(side, moves, threshold);
+            EXPECT_EQ(sorted(described(moves, kept)), sorted(expected)) << threshold;
+        }
+    }
     testBoard().newGame();
 }
 

@@ -235,9 +235,9 @@ void Evaluation2::setDevelopmentBonus() {
 
 // ---------------------------------------------------------------- pawns
 
+namespace {
 // The map as the pawns' marks leave an empty one: a square hit once holds 1 | PAWN_BIT, twice
 // (1 | PAWN_BIT) + 1 | PAWN_BIT, so the count plus the flag wherever one hits it.
-namespace {
 void setPawnMap(int8_t* map, Bitboard west, Bitboard east) {
     if constexpr (std::endian::native != std::endian::little) {
         for (int sq = 0; sq < 64; sq++) {
@@ -627,6 +627,7 @@ void Evaluation2::setTrapPenalties() {
 
 // ---------------------------------------------------------------- pieces
 
+namespace {
 // The squares whose byte in a map carries the pawn flag. Until eight marks meet on one square
 // the flag is exactly the pawns' attacks; past that the count runs into it, so it is read.
 Bitboard pawnFlagged(const int8_t* map, Bitboard pawnAttacks, bool exact) {
@@ -635,6 +636,7 @@ Bitboard pawnFlagged(const int8_t* map, Bitboard pawnAttacks, bool exact) {
     for (int sq = 0; sq < 64; sq++) flagged |= Bitboard(carries(map[sq], Evaluation2::PAWN_BIT)) << sq;
     return flagged;
 }
+}  // namespace
 
 int Evaluation2::getWKnightEval() {
     int term = 0, moves = 0;

@@ -2,6 +2,7 @@
 // history and centralisation (quiet moves), static exchange (captures, which below the threshold
 // are dropped) or both (evasions), then sorted.
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 #include "board/MoveGenerator.h"
@@ -54,7 +55,9 @@ struct OrderedSink {
     // An exchange never wins more than the piece it takes first: a capture whose victim is worth
     // no more than the threshold allows is dropped without working the exchange out.
     static int victim(int to, int ep) {
-        return Global::SEEvalues[to == ep ? W_PAWN : Board::piece_in_square[to]];
+        int piece = to == ep ? W_PAWN : Board::piece_in_square[to];
+        // No piece there: never dropped here, the exchange refuses the square.
+        return piece < 0 || piece >= PIECES ? std::numeric_limits<int>::max() : Global::SEEvalues[piece];
     }
     bool keepPawnCapture(const SideView& v, int to, int from, int ep, int& value) const {
         if (victim(to, ep) <= threshold) return false;

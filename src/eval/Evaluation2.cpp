@@ -628,10 +628,9 @@ void Evaluation2::setTrapPenalties() {
 // ---------------------------------------------------------------- pieces
 
 namespace {
-// The squares whose byte in a map carries the pawn flag. Until eight marks meet on one square
-// the flag is exactly the pawns' attacks; past that the count runs into it, so it is read.
-Bitboard pawnFlagged(const int8_t* map, Bitboard pawnAttacks, bool exact) {
-    if (exact) return pawnAttacks;
+// The squares whose byte in a map carries the pawn flag, read square by square: until eight marks
+// meet on one square the flag is exactly the pawns' attacks, past that the count runs into it.
+Bitboard pawnFlagged(const int8_t* map) {
     Bitboard flagged = 0;
     for (int sq = 0; sq < 64; sq++) flagged |= Bitboard(carries(map[sq], Evaluation2::PAWN_BIT)) << sq;
     return flagged;
@@ -640,8 +639,9 @@ Bitboard pawnFlagged(const int8_t* map, Bitboard pawnAttacks, bool exact) {
 
 int Evaluation2::getWKnightEval() {
     int term = 0, moves = 0;
-    // Black's map holds its pawns and king alone so far: at most three marks a square.
-    Bitboard guarded = pawnFlagged(BB, ((Board::blackpawns >> 9) & NOT_H_FILE) | ((Board::blackpawns >> 7) & NOT_A_FILE), true);
+    // Black's map holds its pawns and king alone so far: at most three marks a square, so its
+    // pawn flag is the pawns' attack set.
+    Bitboard guarded = ((Board::blackpawns >> 9) & NOT_H_FILE) | ((Board::blackpawns >> 7) & NOT_A_FILE);
     for (Bitboard b = Board::whiteknights; b; b &= b - 1) {
         int sq = firstSquare(b);
         if (sq < 8) develop += MINOR_ON_BACK_RANK;
@@ -657,9 +657,11 @@ int Evaluation2::getWKnightEval() {
 
 int Evaluation2::getBKnightEval() {
     int term = 0, moves = 0;
-    // White's map holds its pawns (two marks at most), king and knights.
-    Bitboard guarded = pawnFlagged(WB, ((Board::whitepawns << 7) & NOT_H_FILE) | ((Board::whitepawns << 9) & NOT_A_FILE),
-                                   std::popcount(Board::whiteknights) <= 4);
+    // White's map holds its pawns (two marks at most), king and knights: past four knights the
+    // count may reach the flag.
+    Bitboard guarded = std::popcount(Board::whiteknights) <= 4
+                           ? ((Board::whitepawns << 7) & NOT_H_FILE) | ((Board::whitepawns << 9) & NOT_A_FILE)
+                           : pawnFlagged(WB);
     for (Bitboard b = Board::blackknights; b; b &= b - 1) {
         int sq = firstSquare(b);
         if (sq >= 56) develop -= MINOR_ON_BACK_RANK;

@@ -39,6 +39,8 @@ public:
     // ---- move ordering (its per-thread tables: SearchThreadState) ----
     // Stable ascending sort of moves[start..end-1] by moveOrder.
     static void sortNonCaps(int* moves, int end, int start);
+    // The same sort by the ordering numbers order[start..end-1] kept beside the moves.
+    static void sortByOrder(int* moves, int* order, int end, int start);
     // The killer is a quiet move side can play in the current position.
     static bool verifyKiller(int side, int move);
     // Marks the moves of tried[0..count-1] (8 entries) found in moves[start..end-1] with TRIED,

@@ -142,16 +142,7 @@ void MovePicker::startQuietMoves() {
 
 bool MovePicker::bestQuietOnTop() {
     if (quietPicks++ == SearchTuning::QUIETS_PICKED) {
-        // Insertion sort of the rest: only strictly greater numbers move up.
-        for (int i = last + 2; i <= cursor; i++) {
-            int move = moves[i], key = order[i], j = i;
-            for (; j > last + 1 && order[j - 1] > key; j--) {
-                moves[j] = moves[j - 1];
-                order[j] = order[j - 1];
-            }
-            moves[j] = move;
-            order[j] = key;
-        }
+        Engine::sortByOrder(moves, order, cursor + 1, last + 1);
         quietsSorted = true;
         return true;
     }

@@ -19,15 +19,19 @@ constexpr int E1 = 4, E8 = 60;  // the kings' home squares
 
 void Engine::sortNonCaps(int* moves, int end, int start) {
     if (start < 0 || end > MOVE_LIST_SIZE) throw std::out_of_range("sortNonCaps outside the ordering numbers");
+    sortByOrder(moves, moveOrder, end, start);
+}
+
+void Engine::sortByOrder(int* moves, int* order, int end, int start) {
     // Insertion sort: only strictly greater numbers move up, so equal numbers keep their order.
     for (int i = start + 1; i < end; i++) {
-        int move = moves[i], order = moveOrder[i], j = i;
-        for (; j > start && moveOrder[j - 1] > order; j--) {
+        int move = moves[i], key = order[i], j = i;
+        for (; j > start && order[j - 1] > key; j--) {
             moves[j] = moves[j - 1];
-            moveOrder[j] = moveOrder[j - 1];
+            order[j] = order[j - 1];
         }
         moves[j] = move;
-        moveOrder[j] = order;
+        order[j] = key;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "eval/EvalThreadState.h"
 
+#include <algorithm>
 #include <memory>
 
 TOLVIK_PER_THREAD TransTable* EvalThreadState::EvalTable = nullptr;
@@ -18,6 +19,7 @@ TOLVIK_PER_THREAD int EvalThreadState::wKingPos, EvalThreadState::bKingPos;
 TOLVIK_PER_THREAD Bitboard EvalThreadState::whiteKingZone, EvalThreadState::blackKingZone;
 TOLVIK_PER_THREAD int8_t EvalThreadState::wPawnFileVals[8], EvalThreadState::bPawnFileVals[8];
 TOLVIK_PER_THREAD int8_t EvalThreadState::WB[64], EvalThreadState::BB[64];
+TOLVIK_PER_THREAD EvalThreadState::BoardEntry EvalThreadState::boardCache[BOARD_CACHE_SIZE];
 
 namespace {
 // The tables EvalTable and PawnTable point at, freed when their thread ends.
@@ -44,5 +46,8 @@ void EvalThreadState::useTables(int pawnSlots, int evalSlots) {
     PawnTable = ownedPawn.get();
 }
 
-void EvalThreadState::clearEvalHash() { evalTable().clearEvalHash(); }
+void EvalThreadState::clearEvalHash() {
+    evalTable().clearEvalHash();
+    std::fill(boardCache, boardCache + BOARD_CACHE_SIZE, BoardEntry{});
+}
 void EvalThreadState::clearPawnHash() { pawnTable().clearPawnHash(); }

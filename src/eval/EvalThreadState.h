@@ -35,6 +35,17 @@ struct EvalThreadState {
         if (PawnTable == nullptr) makePawnTable();
         return *PawnTable;
     }
+    // What both sides to move share of a board's recent full evaluations: every term but the
+    // tempo and the pieces en prise, and each side's en prise term. A board met again with the
+    // other side to move (after a null move, most often) is then not worked out again. Keyed by
+    // the position keys without the side to move; emptied with the evaluation cache.
+    struct BoardEntry {
+        int key, key2, shared;
+        int16_t whiteHung, blackHung;
+    };
+    static constexpr int BOARD_CACHE_SIZE = 16384;
+    static TOLVIK_PER_THREAD BoardEntry boardCache[BOARD_CACHE_SIZE];
+
     // Gives this thread caches of its own sizes in place of the ones made at first use.
     static void useTables(int pawnSlots, int evalSlots);
     static void clearEvalHash();

@@ -18,6 +18,7 @@ namespace {
 
 // Tuned weights that are not tables.
 constexpr int TEMPO_BONUS = 10;
+constexpr int tempoFor(int side) { return side == BLACK ? TEMPO_BONUS : -TEMPO_BONUS; }
 constexpr int QUEEN_AT_HOME = 20;
 constexpr int MINOR_ON_BACK_RANK = 20;
 constexpr int CASTLED_BONUS = 40, BOTH_RIGHTS = 20, ONE_RIGHT = 10;
@@ -133,11 +134,27 @@ bool cannotMate(Bitboard men, Bitboard king, Bitboard bishops, Bitboard knights,
 
 // ---------------------------------------------------------------- driver
 
+bool Evaluation2::boardsShared = false;
+
 int Evaluation2::getEval(int side) {
     if (NeuralEval::isEnabled()) return NeuralEval::evaluate(side);
     TransTable& hash = evalTable();
     if (hash.hasEvalHash(Board::hashValue, Board::hashValue2)) return hash.getEvalValue(Board::hashValue);
     if (isDrawnMaterial()) return 0;
+    // The board may have been worked out with the other side to move: its keys without the side.
+    BoardEntry* board = nullptr;
+    int key = 0, key2 = 0;
+    if (boardsShared) {
+        bool blackToMove = Board::turn == BLACK;
+        key = Board::hashValue ^ (blackToMove ? Board::bHashMove : 0);
+        key2 = Board::hashValue2 ^ (blackToMove ? Board::bHashMove2 : 0);
+        board = &boardCache[static_cast<uint32_t>(key) % BOARD_CACHE_SIZE];
+        if (board->key == key && board->key2 == key2) {
+            int score = side * (board->shared + tempoFor(side) + (side == BLACK ? board->blackHung : board->whiteHung));
+            hash.addEvalHash(Board::hashValue, Board::hashValue2, score);
+            return score;
+        }
+    }
 
     resetTerms();
     setDevelopmentBonus();
@@ -160,12 +177,17 @@ int Evaluation2::getEval(int side) {
     passScore = white + getBPassedScore3(passed);
 
     setSideToMove(side);
+    int otherHung = board == nullptr ? 0 : side == BLACK ? whiteHungPieces() : blackHungPieces();
     setKingTerms();
 
-    int sum = material + pawnScore + mobility + centre + develop + castle + trapped + wkingSafety + bkingSafety +
-              endKingSafety + tempo + hung + passScore + bishopEval + knightEval + rookEval + queenEval;
-    finalScore = side * sum;
+    int shared = material + pawnScore + mobility + centre + develop + castle + trapped + wkingSafety + bkingSafety +
+                 endKingSafety + passScore + bishopEval + knightEval + rookEval + queenEval;
+    finalScore = side * (shared + tempo + hung);
     hash.addEvalHash(Board::hashValue, Board::hashValue2, finalScore);
+    if (board != nullptr) {
+        *board = {key, key2, shared, static_cast<int16_t>(side == BLACK ? otherHung : hung),
+                  static_cast<int16_t>(side == BLACK ? hung : otherHung)};
+    }
     return finalScore;
 }
 
@@ -189,13 +211,8 @@ void Evaluation2::resetTerms() {
 
 // The side to move gains the tempo and pays for its own pieces en prise.
 void Evaluation2::setSideToMove(int side) {
-    if (side == BLACK) {
-        tempo = TEMPO_BONUS;
-        hung = blackHungPieces();
-    } else {
-        tempo = -TEMPO_BONUS;
-        hung = whiteHungPieces();
-    }
+    tempo = tempoFor(side);
+    hung = side == BLACK ? blackHungPieces() : whiteHungPieces();
 }
 
 // Kings hide while there is material and centralise in the endgame.

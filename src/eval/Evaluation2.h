@@ -54,6 +54,10 @@ public:
 
     // Evaluation of the board's position seen from side (-1 White, 1 Black).
     static int getEval(int side);
+    // Whether getEval keeps what both sides to move share of each board (boardCache). The
+    // selective search turns it on: its null moves meet each board again with the other side to
+    // move. Elsewhere the other side's pieces en prise would be worked out for nothing.
+    static bool boardsShared;
 
     // The caches (clearEvalHash, clearPawnHash, evalTable, pawnTable, useTables) and the term
     // fields are this thread's: EvalThreadState.

@@ -332,6 +332,7 @@ void Engine::prepareSearch(const SearchLimits& given, SearchListener& to) {
         limits.nodes = limits.nodes > 0 ? std::min(limits.nodes, allowed) : allowed;
         selective = true;
     }
+    Evaluation2::boardsShared = selective;
     linesWanted = SearchOptions::limitStrength ? std::max(SearchOptions::multiPv, Strength::lines(SearchOptions::elo))
                                                : SearchOptions::multiPv;
     ancient = (Board::getCount() / 2) % 8;

@@ -102,6 +102,42 @@ TEST(EvalDriver, EvaluationHashReturnsTheStoredWordUntilCleared) {
     EXPECT_EQ(E::finalScore, 10);
 }
 
+// The cache of boards hands a board evaluated for one side to move to the other side: its score
+// must be the one a fresh evaluation gives, pieces en prise and tempo turned to the new side.
+TEST(EvalDriver, TheBoardSeenWithTheOtherSideToMoveScoresAsAFreshEvaluation) {
+    const char* placements[] = {
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",
+        "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR",  // two black pieces en prise
+        "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R",
+        "4k3/8/3n1n2/8/3Q4/8/8/4K3",                              // a queen forking two knights
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8",
+    };
+    struct Shared {
+        Shared() { E::boardsShared = true; }
+        ~Shared() { E::boardsShared = false; }
+    } shared;
+    bool hungDiffer = false;
+    for (const char* placement : placements) {
+        std::string white = std::string(placement) + " w - - 0 1", black = std::string(placement) + " b - - 0 1";
+        int freshWhite = evaluateFresh(white), hungWhite = E::hung;
+        int freshBlack = evaluateFresh(black), hungBlack = E::hung;
+        hungDiffer = hungDiffer || hungWhite != -hungBlack;
+        for (bool whiteFirst : {true, false}) {
+            evaluateFresh(whiteFirst ? white : black);
+            int full = E::finalScore;
+            Board::switchTurn();
+            EXPECT_EQ(E::getEval(Board::turn), whiteFirst ? freshBlack : freshWhite) << placement;
+            EXPECT_EQ(E::finalScore, full) << "worked out again: " << placement;
+            // Once cleared, the board is worked out afresh.
+            E::clearEvalHash();
+            EXPECT_EQ(E::getEval(Board::turn), whiteFirst ? freshBlack : freshWhite) << placement;
+            EXPECT_EQ(E::finalScore, whiteFirst ? freshBlack : freshWhite) << placement;
+        }
+    }
+    EXPECT_TRUE(hungDiffer);  // the cases include a board whose en prise terms differ by side
+}
+
 TEST(EvalDriver, GamePhaseAndKingBranch) {
     // KP v K: totalValue 100, the endgame branch: kingVals[e5] - kingVals[a1] = 8 - (-2).
     evaluateFresh("8/8/8/4k3/8/8/4P3/K7 w - - 0 1");

@@ -83,27 +83,29 @@ constexpr auto SPREAD = [] {
     }
     return table;
 }();
-constexpr uint64_t HIGH_BITS = 0x8080808080808080ULL;
-
-// Marks every square of an attack set: mark on each, a rank's eight bytes at a time. The bytes
-// of a rank are added to in 7 bits, the top bit put back by exclusive or, so no byte carries into
-// the next and each wraps as mark's 8-bit arithmetic does.
+// Marks every square of an attack set: mark on each, two ranks (sixteen bytes) at a time where
+// the compiler has byte vectors. Their bytes add modulo 256, as mark's 8-bit arithmetic does.
 void markAll(int8_t* map, Bitboard attacks, int flag) {
-    if constexpr (std::endian::native != std::endian::little) {
-        for (; attacks; attacks &= attacks - 1) mark(map, firstSquare(attacks), flag);
-    } else {
+#if defined(__GNUC__)
+    if constexpr (std::endian::native == std::endian::little) {
+        using Bytes = uint8_t __attribute__((vector_size(16)));
         if (attacks == 0) return;
-        int flagBit = std::countr_zero(static_cast<unsigned>(static_cast<uint8_t>(flag)));  // one bit each
-        int first = std::countr_zero(attacks) & ~7;  // from the lowest rank attacked
+        Bytes flags;
+        std::memset(&flags, static_cast<uint8_t>(flag), sizeof flags);
+        int first = std::countr_zero(attacks) & ~15;  // from the lowest pair of ranks attacked
         attacks >>= first;
-        for (int8_t* rank = map + first; attacks; rank += 8, attacks >>= 8) {
-            uint64_t ones = SPREAD[attacks & 0xFF];
-            uint64_t bytes;
-            std::memcpy(&bytes, rank, 8);
-            bytes = (((bytes & ~HIGH_BITS) + ones) ^ (bytes & HIGH_BITS)) | ones << flagBit;
-            std::memcpy(rank, &bytes, 8);
+        for (int8_t* ranks = map + first; attacks; ranks += 16, attacks >>= 16) {
+            uint64_t spread[2] = {SPREAD[attacks & 0xFF], SPREAD[(attacks >> 8) & 0xFF]};
+            Bytes ones, bytes;
+            std::memcpy(&ones, spread, sizeof ones);
+            std::memcpy(&bytes, ranks, sizeof bytes);
+            bytes = (bytes + ones) | (-ones & flags);
+            std::memcpy(ranks, &bytes, sizeof bytes);
         }
+        return;
     }
+#endif
+    for (; attacks; attacks &= attacks - 1) mark(map, firstSquare(attacks), flag);
 }
 
 // Truncation towards zero of a double.

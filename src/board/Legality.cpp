@@ -1,5 +1,6 @@
 #include "board/Legality.h"
 
+#include <array>
 #include <cstdlib>
 
 #include "board/MoveGenerator.h"
@@ -7,6 +8,23 @@
 using namespace MoveGenerator;
 
 namespace {
+
+// The squares a bishop ([0]) and a rook ([1]) on each square would see on an empty board: a
+// slider outside them cannot reach that square, whatever stands between.
+constexpr auto EMPTY_BOARD_LINES = [] {
+    std::array<std::array<Bitboard, 64>, 2> lines{};
+    for (int sq = 0; sq < 64; sq++) {
+        for (int df = -1; df <= 1; df++) {
+            for (int dr = -1; dr <= 1; dr++) {
+                if (df == 0 && dr == 0) continue;
+                int straight = df == 0 || dr == 0 ? 1 : 0;
+                for (int f = sq % 8 + df, r = sq / 8 + dr; f >= 0 && f < 8 && r >= 0 && r < 8; f += df, r += dr)
+                    lines[straight][sq] |= Bitboard(1) << (r * 8 + f);
+            }
+        }
+    }
+    return lines;
+}();
 
 // The whole line (rank, file or diagonal) through two aligned squares.
 Bitboard lineThrough(int a, int b) {
@@ -59,8 +77,10 @@ bool Legality::inCheck(int side) {
     SideView v(side);
     int k = v.king;
     Bitboard pawnAttackers = (v.white ? Chess::WhitePawnAttackBoard[k] : Chess::BlackPawnAttackBoard[k]) & v.enemyPawns;
-    return (Board::getMagicBishopMoves(k) & v.enemyDiagonal) || (Board::getMagicRookMoves(k) & v.enemyStraight) ||
-           (Chess::KnightMoveBoard[k] & v.enemyKnights) || (Chess::KingMoveBoard[k] & v.enemyKing) || pawnAttackers;
+    if (pawnAttackers || (Chess::KnightMoveBoard[k] & v.enemyKnights) || (Chess::KingMoveBoard[k] & v.enemyKing)) return true;
+    // The sliders' attacks are looked up only for sliders on the king's lines.
+    return ((EMPTY_BOARD_LINES[0][k] & v.enemyDiagonal) && (Board::getMagicBishopMoves(k) & v.enemyDiagonal)) ||
+           ((EMPTY_BOARD_LINES[1][k] & v.enemyStraight) && (Board::getMagicRookMoves(k) & v.enemyStraight));
 }
 
 int64_t Legality::legalMoveCount(int side) {

@@ -44,6 +44,11 @@ const auto LMR_REDUCTION = [] {
 // searched deeper for it. Written by the parent before each move it searches.
 TOLVIK_PER_THREAD bool losingCheck[Engine::MAX_PLY + 1];
 
+// Per ply (selective): whether the side to move there is in check, as the parent found when it
+// made the move: 0 not known, 1 not in check, 2 in check. Set by the parent around its child's
+// searches; the first of them reads and forgets it.
+TOLVIK_PER_THREAD int8_t knownCheck[Engine::MAX_PLY + 1];
+
 // Side has just made move: what the opponent's cheapest capture on its square wins beyond what
 // the move took, by exchange, in exchange units (0 when nothing can take it or it breaks even).
 int exchangeLoss(int side, int move) {
@@ -403,9 +408,11 @@ bool NodeSearch::tryMove(int move, MovePicker::Stage stage) {
     }
     if (Engine::selective) {
         losingCheck[Engine::thisDepth + 1] = loses;
+        knownCheck[Engine::thisDepth + 1] = givesCheck ? 2 : 1;
         Engine::plyKey[Engine::thisDepth] = static_cast<int16_t>(Engine::contKey(move));
     }
     int score = searchMove(move, reps, quiet, push);
+    knownCheck[Engine::thisDepth + 1] = 0;
     if (Board::getDraw() >= 100) score = 0;
     Engine::Tolvik->unMake(move, false, true);
     legal = true;
@@ -540,7 +547,9 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool noNullMove, bool 
 
     // Step 2. Check extension; in the selective mode not for a check that loses material, which
     // is still searched in full and answered with every evasion.
-    bool check = !noNullMove && !internalSearch && inCheck(side);
+    int known = knownCheck[thisDepth];
+    knownCheck[thisDepth] = 0;
+    bool check = !noNullMove && !internalSearch && (known != 0 ? known == 2 : inCheck(side));
     if (check && !(selective && losingCheck[thisDepth])) depth++;
     // Step 3. Backstop for the per-ply tables: a line this long is resolved by quiescence
     if (thisDepth >= PLY_LIMIT) depth = 0;

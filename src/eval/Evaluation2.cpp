@@ -726,7 +726,7 @@ int Evaluation2::getWBishopEval() {
         int sq = firstSquare(b);
         noWhiteBishops++;
         if (sq < 8) develop += MINOR_ON_BACK_RANK;
-        Bitboard attacks = Board::getAttackBoard(sq);
+        Bitboard attacks = Board::getMagicBishopMoves(sq);
         centre -= centreSum(attacks);
         mobility -= BISHOP_MOBILITY * std::popcount(attacks & ~Board::whitepieces);
         markAll(WB, attacks, MINOR_BIT);
@@ -742,7 +742,7 @@ int Evaluation2::getBBishopEval() {
         int sq = firstSquare(b);
         noBlackBishops++;
         if (sq >= 56) develop -= MINOR_ON_BACK_RANK;
-        Bitboard attacks = Board::getAttackBoard(sq);
+        Bitboard attacks = Board::getMagicBishopMoves(sq);
         centre += centreSum(attacks);
         mobility += BISHOP_MOBILITY * std::popcount(attacks & ~Board::blackpieces);
         markAll(BB, attacks, MINOR_BIT);
@@ -773,7 +773,7 @@ int Evaluation2::getWRookEval() {
             if (prevFile == f) term -= open;
             term -= bPawnFileVals[f] != 0 ? halfOpen : open;
         }
-        Bitboard attacks = Board::getAttackBoard(sq);
+        Bitboard attacks = Board::getMagicRookMoves(sq);
         centre -= centreSum(attacks);
         mobility -= ROOK_MOBILITY * std::popcount(attacks & ~Board::whitepieces);
         markAll(WB, attacks, ROOK_BIT);
@@ -803,7 +803,7 @@ int Evaluation2::getBRookEval() {
             if (prevFile == f) term += open;
             term += wPawnFileVals[f] != 7 ? halfOpen : open;
         }
-        Bitboard attacks = Board::getAttackBoard(sq);
+        Bitboard attacks = Board::getMagicRookMoves(sq);
         centre += centreSum(attacks);
         mobility += ROOK_MOBILITY * std::popcount(attacks & ~Board::blackpieces);
         markAll(BB, attacks, ROOK_BIT);

@@ -107,7 +107,7 @@ TEST(EvalDriver, EvaluationHashReturnsTheStoredWordUntilCleared) {
 TEST(EvalDriver, TheBoardSeenWithTheOtherSideToMoveScoresAsAFreshEvaluation) {
     const char* placements[] = {
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",
-        "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR",  // two black pieces en prise
+        "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR",  // two white men en prise
         "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1",
         "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R",
         "4k3/8/3n1n2/8/3Q4/8/8/4K3",                              // a queen forking two knights

@@ -411,8 +411,15 @@ bool NodeSearch::tryMove(int move, MovePicker::Stage stage) {
         knownCheck[Engine::thisDepth + 1] = givesCheck ? 2 : 1;
         Engine::plyKey[Engine::thisDepth] = static_cast<int16_t>(Engine::contKey(move));
     }
-    int score = searchMove(move, reps, quiet, push);
-    knownCheck[Engine::thisDepth + 1] = 0;
+    int score;
+    {
+        // Forgotten however the child's searches end (a line too long for the stacks throws).
+        struct Forget {
+            int8_t& known;
+            ~Forget() { known = 0; }
+        } forget{knownCheck[Engine::thisDepth + 1]};
+        score = searchMove(move, reps, quiet, push);
+    }
     if (Board::getDraw() >= 100) score = 0;
     Engine::Tolvik->unMake(move, false, true);
     legal = true;
@@ -547,10 +554,13 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool noNullMove, bool 
 
     // Step 2. Check extension; in the selective mode not for a check that loses material, which
     // is still searched in full and answered with every evasion.
-    int known = knownCheck[thisDepth];
-    knownCheck[thisDepth] = 0;
+    // The per-ply tables end at MAX_PLY: a node past them (only a caller's own ply puts one
+    // there) knows nothing from its parent.
+    bool inTables = thisDepth <= MAX_PLY;
+    int known = inTables ? knownCheck[thisDepth] : 0;
+    if (inTables) knownCheck[thisDepth] = 0;
     bool check = !noNullMove && !internalSearch && (known != 0 ? known == 2 : inCheck(side));
-    if (check && !(selective && losingCheck[thisDepth])) depth++;
+    if (check && !(selective && inTables && losingCheck[thisDepth])) depth++;
     // Step 3. Backstop for the per-ply tables: a line this long is resolved by quiescence
     if (thisDepth >= PLY_LIMIT) depth = 0;
 

@@ -454,6 +454,20 @@ TEST_F(Selective, MatesAreFoundAndScored) {
 // Pawn endings, where zugzwang is common and the null move and pruning stay off: the one winning
 // move is still found. The breakthrough b6 wins where every other move draws; in the locked-pawns
 // ending only Kb1 wins, a king walk the plain search finds at depth 20 and the reduced one at 23.
+// In the mode too, and in check, where the check rule reads the per-ply tables: a node past
+// their end still falls back on quiescence and reads nothing beyond them.
+TEST_F(Selective, PlyBackstopInCheck) {
+    setUp("4k3/8/8/8/8/8/3q4/R3K3 w - - 0 1");  // Kxd2 wins the queen
+    Board::Snapshot before = Board::snapshot();
+    for (int ply : {Engine::PLY_LIMIT, Engine::MAX_PLY, 500}) {
+        prepareNode(ply);
+        int v = engine().Max(-1, 6, -30000, 30000, false, false, false);
+        EXPECT_GT(v, 300) << ply;
+        EXPECT_EQ(Engine::thisDepth, ply + 1);
+        EXPECT_TRUE(before == Board::snapshot());
+    }
+}
+
 TEST_F(Selective, PawnEndingsAreNotSpoiled) {
     struct Case {
         const char* fen;

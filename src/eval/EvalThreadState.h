@@ -40,8 +40,8 @@ struct EvalThreadState {
     // other side to move (after a null move, most often) is then not worked out again. Keyed by
     // the position keys without the side to move; emptied with the evaluation cache.
     struct BoardEntry {
-        int key, key2, shared;
-        int16_t whiteHung, blackHung;
+        int key = 0, key2 = 0, shared = 0;
+        int16_t whiteHung = 0, blackHung = 0;
     };
     static constexpr int BOARD_CACHE_SIZE = 16384;
     static TOLVIK_PER_THREAD BoardEntry boardCache[BOARD_CACHE_SIZE];

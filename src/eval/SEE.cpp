@@ -146,7 +146,9 @@ int SEE::hasHidden(int to, int sq) {
         }
     }
 
-    // The first piece on that ray must be a slider that moves along it.
+    // The first piece on that ray must be a slider that moves along it: no slider on the ray,
+    // no lookup.
+    if ((ray & Board::slidePieces) == 0) return -1;
     Bitboard lines = rookLine ? Board::getMagicRookMoves(sq) : Board::getMagicBishopMoves(sq);
     Bitboard first = ray & lines & Board::bitboard;
     if (first == 0 || (first & Board::slidePieces) == 0) return -1;

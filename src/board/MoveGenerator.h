@@ -140,9 +140,21 @@ inline void addQuietTargets(S& out, const SideView& v, int from, Bitboard target
     for (; targets; targets &= targets - 1) addQuiet(out, v, lowest(targets), from, piece, NORMAL_MOVE);
 }
 
+// Which quiet moves a generation hands on: every one (AllQuiets), or (QuietFilter) those landing
+// on the squares given for the moved piece's kind, every move of a piece standing on anyFrom,
+// and castling. A filtered generation hands on its moves in the order the full one would.
+struct AllQuiets {
+    static constexpr Bitboard targets(Kind, int) { return ~Bitboard(0); }
+};
+struct QuietFilter {
+    Bitboard to[KINDS];
+    Bitboard anyFrom;
+    Bitboard targets(Kind kind, int from) const { return (anyFrom >> from) & 1 ? ~Bitboard(0) : to[kind]; }
+};
+
 // Non-captures: pawn steps, double steps, knights, bishops, rooks, queens, king with castling.
-template <class S>
-void quietMoves(const SideView& v, S& out) {
+template <class S, class F = AllQuiets>
+void quietMoves(const SideView& v, S& out, const F& keep = F{}) {
     Bitboard empty = ~Board::bitboard;
     Bitboard single, twice;
     int step;
@@ -157,35 +169,35 @@ void quietMoves(const SideView& v, S& out) {
     }
     for (; single; single &= single - 1) {
         int to = lowest(single);
-        addQuiet(out, v, to, to - step, v.pawn, NORMAL_MOVE);
+        if ((keep.targets(PAWN, to - step) >> to) & 1) addQuiet(out, v, to, to - step, v.pawn, NORMAL_MOVE);
     }
     for (; twice; twice &= twice - 1) {
         int to = lowest(twice);
-        addQuiet(out, v, to, to - 2 * step, v.pawn, NORMAL_MOVE);
+        if ((keep.targets(PAWN, to - 2 * step) >> to) & 1) addQuiet(out, v, to, to - 2 * step, v.pawn, NORMAL_MOVE);
     }
 
     int base = v.white ? W_ROOK : B_ROOK;
     for (Bitboard b = v.knights; b; b &= b - 1) {
         int from = lowest(b);
-        addQuietTargets(out, v, from, Chess::KnightMoveBoard[from] & empty, base + KNIGHT);
+        addQuietTargets(out, v, from, Chess::KnightMoveBoard[from] & empty & keep.targets(KNIGHT, from), base + KNIGHT);
     }
     for (Bitboard b = v.bishops; b; b &= b - 1) {
         int from = lowest(b);
-        addQuietTargets(out, v, from, Board::getMagicBishopMoves(from) & empty, base + BISHOP);
+        addQuietTargets(out, v, from, Board::getMagicBishopMoves(from) & empty & keep.targets(BISHOP, from), base + BISHOP);
     }
     for (Bitboard b = v.rooks; b; b &= b - 1) {
         int from = lowest(b);
-        addQuietTargets(out, v, from, Board::getMagicRookMoves(from) & empty, base + ROOK);
+        addQuietTargets(out, v, from, Board::getMagicRookMoves(from) & empty & keep.targets(ROOK, from), base + ROOK);
     }
     for (Bitboard b = v.queens; b; b &= b - 1) {
         int from = lowest(b);
-        Bitboard targets = (Board::getMagicRookMoves(from) | Board::getMagicBishopMoves(from)) & empty;
+        Bitboard targets = (Board::getMagicRookMoves(from) | Board::getMagicBishopMoves(from)) & empty & keep.targets(QUEEN, from);
         addQuietTargets(out, v, from, targets, base + QUEEN);
     }
 
     // King steps, and castling while the castling state still allows it.
     int k = v.king;
-    Bitboard targets = Chess::KingMoveBoard[k];
+    Bitboard targets = Chess::KingMoveBoard[k] & keep.targets(KING, k);
     int state = v.white ? Board::wCastle : Board::bCastle;
     if (state > CASTLED) {
         Bitboard castle = v.white ? Board::getWKingCastle(k) : Board::getBKingCastle(k);

@@ -15,6 +15,7 @@
 #include "board/Global.h"
 #include "board/Legality.h"
 #include "board/MoveFunctions.h"
+#include "board/MoveGenerator.h"
 #include "board/Types.h"
 #include "eval/Evaluation2.h"
 #include "eval/SEE.h"
@@ -133,7 +134,7 @@ bool tableCutoff(const TransTable::Probe& entry, int depth, int alpha, int beta,
 
 // One node's move loop: its window, the conditions its moves are searched under, and the best
 // found so far.
-struct NodeSearch {
+struct NodeSearch final : MovePicker::QuietScreen {
     Engine& engine;
     TransTable& table;
     int index;
@@ -161,6 +162,7 @@ struct NodeSearch {
     int capturesTried[CAPTURES_REMEMBERED];  // captures searched without a cut-off (selective)
     int capturesTriedCount = 0;
     std::optional<Legality::CheckSquares> checkSquares;  // made at the first quiet move it tests
+    MoveGenerator::QuietFilter quietKeep;  // the quiet moves that may still be searched
     MovePicker* picker = nullptr;   // the node's moves
 
     NodeSearch(Engine& engine, TransTable& table, int index, int side, int depth, int alpha, int beta, bool check)
@@ -182,6 +184,7 @@ struct NodeSearch {
     bool pawnPush(int move) const;
     bool skipped(int move, MovePicker::Stage stage, bool push);
     bool prunedQuiet(int move);
+    const MoveGenerator::QuietFilter* quietFilter() override;
     // Late-move pruning or futility skips the quiet move of this number (pruning allowed).
     bool quietsPrunedFrom(int quietIndex) const {
         return quietIndex >= lmpCount(depth, improving) || eval + FUTILITY_PER_PLY * depth <= alpha;
@@ -349,6 +352,19 @@ bool NodeSearch::prunedQuiet(int move) {
     }
     if (pawnPush(move)) return false;
     return !checkSquares->mayCheck(move);
+}
+
+// When that already holds as the quiet stage starts (futility: the static evaluation is too far
+// below alpha), only the quiet moves it keeps are generated: those landing where their kind
+// gives check, every move of a piece that may uncover one, castling and the pushes. The picker
+// hands them out in the order it would have handed them out of the whole list.
+const MoveGenerator::QuietFilter* NodeSearch::quietFilter() {
+    if (!lateMovePruning || best <= -Score::MATE_BOUND || !quietsPrunedFrom(quiets)) return nullptr;
+    checkSquares.emplace(side);
+    for (int kind = 0; kind < KINDS; kind++) quietKeep.to[kind] = checkSquares->direct[kind];
+    if (Board::getTotalValue() < PAWN_PUSH_MATERIAL) quietKeep.to[PAWN] |= Global::rankMasks[1] | Global::rankMasks[6];
+    quietKeep.anyFrom = checkSquares->discoverers;
+    return &quietKeep;
 }
 
 // The pruning above, and futility of a quiet move at the frontier (its material cannot change),
@@ -629,6 +645,7 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool noNullMove, bool 
     if (selective) node.continuations();
     MovePicker picker(side, check, killerMoves[thisDepth], stored, storedCount, node.cont1, node.cont2);
     node.picker = &picker;
+    if (node.lateMovePruning) picker.screenQuiets(&node);
     while (int move = picker.next()) {
         if (node.tryMove(move, picker.stage())) return node.best;
     }

@@ -20,6 +20,9 @@
 #include "search/Variation.h"
 
 class Board;
+namespace MoveGenerator {
+struct QuietFilter;
+}
 
 // The search: process-wide tables and counters, the ordered move lists (the generators
 // themselves are the board's, MoveGenerator.h) and move ordering, and the search object.
@@ -55,6 +58,9 @@ public:
     static int getMoves(int side, int* moves, int start, const int16_t* cont1, const int16_t* cont2);
     // The same moves unsorted, each one's ordering number beside it in moveOrder.
     static int generateQuiets(int side, int* moves, int start, const int16_t* cont1, const int16_t* cont2);
+    // The same, only the quiet moves keep lets through (see MoveGenerator::QuietFilter).
+    static int generateQuiets(int side, int* moves, int start, const int16_t* cont1, const int16_t* cont2,
+                              const MoveGenerator::QuietFilter& keep);
     // Captures and promotions passing threshold from index 0, sorted as ints; returns the count.
     static int getCaptures(int side, int* moves, int threshold);
     // Every legal reply to the check on side's king from index 0; returns the count.

@@ -133,7 +133,9 @@ void MovePicker::startKillers() {
 // generated last, as a stable ascending sort handed out from the top would give them.
 void MovePicker::startQuietMoves() {
     current = QUIET_MOVES;
-    int end = Engine::generateQuiets(side, moves, captures, cont1, cont2);
+    const MoveGenerator::QuietFilter* keep = screen == nullptr ? nullptr : screen->quietFilter();
+    int end = keep == nullptr ? Engine::generateQuiets(side, moves, captures, cont1, cont2)
+                              : Engine::generateQuiets(side, moves, captures, cont1, cont2, *keep);
     std::copy(Engine::moveOrder + captures, Engine::moveOrder + end, order + captures);
     triedCount = Engine::markPreviousMoves(moves, end, captures, tried, triedCount);
     cursor = end - 1;

@@ -24,6 +24,16 @@ public:
     MovePicker(int side, bool check, const int* killers, const int* stored, int count,
                const int16_t* cont1 = nullptr, const int16_t* cont2 = nullptr);
 
+    // Asked once, as the quiet stage starts, which quiet moves are worth generating: the node's
+    // pruning may already have given up every quiet move that cannot give check. Null: all.
+    struct QuietScreen {
+        virtual const MoveGenerator::QuietFilter* quietFilter() = 0;
+
+    protected:
+        ~QuietScreen() = default;
+    };
+    void screenQuiets(QuietScreen* by) { screen = by; }
+
     // The next move, 0 when there is none left; stage() tells where it came from.
     int next() {
         while (true) {
@@ -78,6 +88,7 @@ private:
     const int* killers;
     const int16_t* cont1;
     const int16_t* cont2;
+    QuietScreen* screen = nullptr;
     Stage current = HASH_MOVES;
     int cursor = 0;            // the stage hands out moves[cursor] down to moves[last + 1]
     int last = 0;

@@ -89,11 +89,25 @@ int Engine::getMoves(int side, int* moves, int start, const int16_t* cont1, cons
     return end;
 }
 
-int Engine::generateQuiets(int side, int* moves, int start, const int16_t* cont1, const int16_t* cont2) {
-    if (start < 0 || start > MOVE_LIST_SIZE) throw std::out_of_range("getMoves start outside the move list");
-    OrderedSink out{moves, start, LOWEST_THRESHOLD, cont1, cont2};
-    quietMoves(SideView(side), out);
+namespace {
+
+template <class F>
+int orderedQuiets(int side, int* moves, int start, const int16_t* cont1, const int16_t* cont2, const F& keep) {
+    if (start < 0 || start > Engine::MOVE_LIST_SIZE) throw std::out_of_range("getMoves start outside the move list");
+    OrderedSink out{moves, start, Engine::LOWEST_THRESHOLD, cont1, cont2};
+    quietMoves(SideView(side), out, keep);
     return out.n;
+}
+
+}  // namespace
+
+int Engine::generateQuiets(int side, int* moves, int start, const int16_t* cont1, const int16_t* cont2) {
+    return orderedQuiets(side, moves, start, cont1, cont2, AllQuiets{});
+}
+
+int Engine::generateQuiets(int side, int* moves, int start, const int16_t* cont1, const int16_t* cont2,
+                           const QuietFilter& keep) {
+    return orderedQuiets(side, moves, start, cont1, cont2, keep);
 }
 
 int Engine::getCaptures(int side, int* moves, int threshold) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -47,8 +48,10 @@ public:
     // The killer is a quiet move side can play in the current position.
     static bool verifyKiller(int side, int move);
     // Marks the moves of tried[0..count-1] (8 entries) found in moves[start..end-1] with TRIED,
-    // removing them from tried; returns how many are left.
-    static int markPreviousMoves(int* moves, int end, int start, int* tried, int count);
+    // removing them from tried; returns how many are left. With order, their ordering numbers
+    // become NEVER_PICKED.
+    static int markPreviousMoves(int* moves, int end, int start, int* tried, int count, int* order = nullptr);
+    static constexpr int NEVER_PICKED = std::numeric_limits<int>::min();
 
     // ---- move generation (lists of MOVE_LIST_SIZE entries) ----
     // Non-captures of side from index start, sorted ascending by ordering number; returns the end.

@@ -137,7 +137,7 @@ void MovePicker::startQuietMoves() {
     int end = keep == nullptr ? Engine::generateQuiets(side, moves, captures, cont1, cont2)
                               : Engine::generateQuiets(side, moves, captures, cont1, cont2, *keep);
     std::copy(Engine::moveOrder + captures, Engine::moveOrder + end, order + captures);
-    triedCount = Engine::markPreviousMoves(moves, end, captures, tried, triedCount);
+    triedCount = Engine::markPreviousMoves(moves, end, captures, tried, triedCount, order);
     cursor = end - 1;
     last = captures - 1;
 }
@@ -148,11 +148,14 @@ bool MovePicker::bestQuietOnTop() {
         quietsSorted = true;
         return true;
     }
-    int best = -1;
-    for (int i = cursor; i > last; i--) {
-        if (moves[i] != Engine::TRIED && (best < 0 || order[i] > order[best])) best = i;
+    // The moves already tried carry the lowest number: one of them comes out on top only when
+    // nothing else is left.
+    if (cursor <= last) return false;
+    int best = cursor;
+    for (int i = cursor - 1; i > last; i--) {
+        if (order[i] > order[best]) best = i;
     }
-    if (best < 0) return false;
+    if (moves[best] == Engine::TRIED) return false;
     int move = moves[best], key = order[best];
     for (int i = best; i < cursor; i++) {
         moves[i] = moves[i + 1];

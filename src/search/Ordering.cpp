@@ -100,13 +100,14 @@ bool Engine::verifyKiller(int side, int move) {
     return (targets >> to) & 1;
 }
 
-int Engine::markPreviousMoves(int* moves, int end, int start, int* tried, int count) {
+int Engine::markPreviousMoves(int* moves, int end, int start, int* tried, int count, int* order) {
     constexpr int TRIED_SIZE = MovePicker::TRIED_SIZE;
     if (count < 0 || count > TRIED_SIZE) throw std::out_of_range("tried-moves list holds at most 8 moves");
     for (int i = start; i < end && count > 0; i++) {
         for (int j = 0; j < count; j++) {
             if (!MoveFunctions::sameMove(tried[j], moves[i])) continue;
             moves[i] = TRIED;
+            if (order != nullptr) order[i] = NEVER_PICKED;
             for (int k = j; k < TRIED_SIZE - 1; k++) tried[k] = tried[k + 1];
             count--;
             break;

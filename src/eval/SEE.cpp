@@ -38,9 +38,14 @@ struct ExchangeList {
     }
 };
 
-int exchangeValue(int square) {
+[[noreturn, gnu::cold, gnu::noinline]] void noPieceOn(int square) {
+    throw std::invalid_argument("exchange on square " + std::to_string(square) + " without a piece");
+}
+
+// Kept small so that it folds into the exchange: the error path lives apart.
+inline int exchangeValue(int square) {
     int piece = Board::piece_in_square[square];
-    if (piece < 0) throw std::invalid_argument("exchange on square " + std::to_string(square) + " without a piece");
+    if (piece < 0) noPieceOn(square);
     return Global::SEEvalues[piece];
 }
 

@@ -143,7 +143,8 @@ void MovePicker::startQuietMoves() {
 }
 
 bool MovePicker::bestQuietOnTop() {
-    if (quietPicks++ == SearchTuning::QUIETS_PICKED) {
+    int picked = Engine::selective ? SearchTuning::QUIETS_PICKED_SELECTIVE : SearchTuning::QUIETS_PICKED;
+    if (quietPicks++ == picked) {
         Engine::sortByOrder(moves, order, cursor + 1, last + 1);
         quietsSorted = true;
         return true;

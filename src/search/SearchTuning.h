@@ -22,6 +22,7 @@ constexpr int PAWN_PUSH_MATERIAL = 5000;      // below it a pawn reaching rank 7
 constexpr int QUIETS_PICKED = 6;             // quiet moves picked one by one before the rest are sorted
 
 // ---- the "Selective Search" mode only
+constexpr int QUIETS_PICKED_SELECTIVE = 16;  // the same: its pruning drops most quiet moves unsorted
 constexpr int LMR_DEPTH = 3;                  // late-move reductions from this depth on
 constexpr int LMR_FULL_MOVES = 3;             // moves searched in full before any reduction
 constexpr double LMR_BASE = 0.75;             // reduction(d, m) = base + ln d * ln m / divisor

@@ -1,6 +1,8 @@
 #include "eval/SEE.h"
 
+#include <array>
 #include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -48,6 +50,33 @@ inline int exchangeValue(int square) {
     if (piece < 0) noPieceOn(square);
     return Global::SEEvalues[piece];
 }
+
+// The rays of the board by way: rook ways first, then bishop ways.
+const Bitboard (*const RAYS[8])[64] = {&Global::plus1, &Global::minus1, &Global::plus8, &Global::minus8,
+                                       &Global::plus7, &Global::minus7, &Global::plus9, &Global::minus9};
+constexpr int NO_WAY = 8;
+
+// AWAY[to][sq]: the way (an index of RAYS) from sq that leads further away from to along their
+// common line; NO_WAY when the two squares share no line.
+constexpr auto AWAY = [] {
+    std::array<std::array<uint8_t, 64>, 64> away{};
+    constexpr int STEPS[8] = {1, -1, 8, -8, 7, -7, 9, -9};
+    constexpr int FILE_STEPS[8] = {1, -1, 0, 0, -1, 1, 1, -1};
+    for (auto& row : away) row.fill(NO_WAY);
+    for (int sq = 0; sq < 64; sq++) {
+        for (int way = 0; way < 8; way++) {
+            // Walking from sq against the way reaches the squares to it leads away from.
+            int f = sq % 8, t = sq;
+            while (true) {
+                f -= FILE_STEPS[way];
+                t -= STEPS[way];
+                if (f < 0 || f > 7 || t < 0 || t > 63) break;
+                away[t][sq] = static_cast<uint8_t>(way);
+            }
+        }
+    }
+    return away;
+}();
 
 // Every piece of either colour attacking sq on the current board.
 Bitboard attackersOf(int sq) {
@@ -131,25 +160,10 @@ int SEE::getSEE(int side, int to, int from, int passant) {
 
 int SEE::hasHidden(int to, int sq) {
     // The ray from sq pointing away from to, and whether it is a rook line.
-    Bitboard ray;
-    bool rookLine;
-    if (rankOf(to) == rankOf(sq)) {
-        ray = to > sq ? Global::minus1[sq] : Global::plus1[sq];
-        rookLine = true;
-    } else {
-        int r = std::abs(rankOf(to) - rankOf(sq));
-        int diff = to - sq;
-        if (diff % r != 0) return -1;
-        switch (diff / r) {
-        case 9: ray = Global::minus9[sq], rookLine = false; break;
-        case 8: ray = Global::minus8[sq], rookLine = true; break;
-        case 7: ray = Global::minus7[sq], rookLine = false; break;
-        case -7: ray = Global::plus7[sq], rookLine = false; break;
-        case -8: ray = Global::plus8[sq], rookLine = true; break;
-        case -9: ray = Global::plus9[sq], rookLine = false; break;
-        default: return -1;
-        }
-    }
+    int way = AWAY[to][sq];
+    if (way == NO_WAY) return -1;
+    Bitboard ray = (*RAYS[way])[sq];
+    bool rookLine = way < 4;
 
     // The first piece on that ray must be a slider that moves along it: no slider on the ray,
     // no lookup.

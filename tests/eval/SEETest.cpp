@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "board/Board.h"
+#include "board/Global.h"
+#include "board/Types.h"
 #include "eval/SEE.h"
 #include "support/Oracle.h"
 #include "support/TestBoard.h"
@@ -54,6 +57,44 @@ TEST(SEE, HiddenSliders) {
     EXPECT_EQ(SEE::hasHidden(squareOf("d5"), squareOf("e1")), -1);  // not on a line
     Board::acceptFen("3rk3/8/8/3n4/8/8/3R4/3BK3 w - - 0 1");
     EXPECT_EQ(SEE::hasHidden(squareOf("d5"), squareOf("d2")), -1);  // bishop on a rook line
+    testBoard().newGame();
+}
+
+// The slider behind a square, found by walking the board square by square away from the other
+// one; -1 when the squares share no line or no slider moving along it stands first behind.
+int hiddenByWalking(int to, int sq) {
+    int df = sq % 8 - to % 8, dr = sq / 8 - to / 8;
+    if (df != 0 && dr != 0 && std::abs(df) != std::abs(dr)) return -1;
+    int sf = (df > 0) - (df < 0), sr = (dr > 0) - (dr < 0);
+    bool straight = sf == 0 || sr == 0;
+    for (int f = sq % 8 + sf, r = sq / 8 + sr; f >= 0 && f < 8 && r >= 0 && r < 8; f += sf, r += sr) {
+        int piece = Board::piece_in_square[r * 8 + f];
+        if (piece == NO_PIECE) continue;
+        Kind kind = kindOf(piece);
+        bool slides = kind == QUEEN || kind == (straight ? ROOK : BISHOP);
+        return slides ? Global::SEEvalues[piece] * 64 + r * 8 + f : -1;
+    }
+    return -1;
+}
+
+// Every pair of distinct squares on boards full of sliders of both kinds and colours.
+TEST(SEE, HiddenSlidersAgreeWithWalkingTheBoard) {
+    testBoard();
+    const char* const fens[] = {
+        "r1bqk2r/1p1nbppp/p2ppn2/8/3NP3/2N1B3/PPPQBPPP/R4RK1 w kq - 0 1",
+        "3rk3/8/8/3n4/8/8/3R4/3BK3 w - - 0 1",
+        "qk1r2b1/1B4R1/8/2Q5/4b3/1r6/6q1/B2R1K1b w - - 0 1",
+        "1k5q/8/8/8/8/8/8/Q5K1 w - - 0 1",
+    };
+    for (const char* fen : fens) {
+        Board::acceptFen(fen);
+        for (int to = 0; to < 64; to++) {
+            for (int sq = 0; sq < 64; sq++) {
+                if (sq == to) continue;
+                ASSERT_EQ(SEE::hasHidden(to, sq), hiddenByWalking(to, sq)) << fen << " " << to << " " << sq;
+            }
+        }
+    }
     testBoard().newGame();
 }
 

@@ -115,11 +115,14 @@ TEST(Legality, AgreesWithMakingTheMoves) {
 
 // The preview of a move agrees with making it, for every generated move of every position
 // along random games that is not in check; only castling, en passant and promotions are left
-// to the made move. The node's check squares never miss a check, and let few others through.
+// to the made move. The node's check squares never miss a check, and let few others through;
+// a quiet generation filtered by them (as the pruned search asks for it) hands on exactly the
+// quiet moves of the full one that may give check or land on a given rank, in the same order.
 TEST(Legality, PreviewAgreesWithMakingTheMove) {
     testBoard();
     std::mt19937 random(23);
-    int previewed = 0, quietChecksMissed = 0, others = 0, othersLetThrough = 0;
+    int previewed = 0, quietChecksMissed = 0, others = 0, othersLetThrough = 0, filteredOut = 0;
+    const Bitboard ranks = Global::rankMasks[1] | Global::rankMasks[6];
     for (const char* fen : kPositions) {
         Board::acceptFen(fen);
         std::vector<int> line;
@@ -128,7 +131,24 @@ TEST(Legality, PreviewAgreesWithMakingTheMove) {
             bool check = Legality::inCheck(side);
             std::vector<int> legal;
             std::optional<Legality::CheckSquares> squares;
-            if (!check) squares.emplace(side);
+            if (!check) {
+                squares.emplace(side);
+                MG::QuietFilter keep{};
+                for (int kind = 0; kind < KINDS; kind++) keep.to[kind] = squares->direct[kind];
+                keep.to[PAWN] |= ranks;
+                keep.anyFrom = squares->discoverers;
+                int all[MG::MOVE_LIST_SIZE], kept[MG::MOVE_LIST_SIZE];
+                MG::ListSink full(all, 0), filtered(kept, 0);
+                MG::quietMoves(MG::SideView(side), full);
+                MG::quietMoves(MG::SideView(side), filtered, keep);
+                std::vector<int> expected;
+                for (int m : std::vector<int>(all, all + full.n)) {
+                    bool push = MoveFunctions::movedKind(m) == PAWN && ((ranks >> MoveFunctions::getTo(m)) & 1);
+                    if (squares->mayCheck(m) || push) expected.push_back(m);
+                }
+                EXPECT_EQ(std::vector<int>(kept, kept + filtered.n), expected) << fen << " ply " << ply;
+                filteredOut += full.n - filtered.n;
+            }
             for (int m : generated(check)) {
                 if (leavesKingSafe(m)) legal.push_back(m);
                 if (check) continue;
@@ -157,53 +177,7 @@ TEST(Legality, PreviewAgreesWithMakingTheMove) {
     EXPECT_GT(previewed, 5000);
     EXPECT_EQ(quietChecksMissed, 0);
     EXPECT_LT(othersLetThrough * 10, others);
-}
-
-// A quiet generation filtered by the node's check squares (as the pruned search asks for it)
-// hands on exactly the quiet moves the full generation would that may give check or land on a
-// given rank, and in the same order, along random games.
-TEST(Legality, FilteredQuietMovesAreTheFullListsMovesThatMayCheck) {
-    testBoard();
-    std::mt19937 random(29);
-    int compared = 0, dropped = 0;
-    const Bitboard ranks = Global::rankMasks[1] | Global::rankMasks[6];
-    for (const char* fen : kPositions) {
-        Board::acceptFen(fen);
-        std::vector<int> line;
-        for (int ply = 0; ply < 40; ply++) {
-            int side = Board::turn;
-            bool check = Legality::inCheck(side);
-            if (!check) {
-                Legality::CheckSquares squares(side);
-                MG::QuietFilter keep{};
-                for (int kind = 0; kind < KINDS; kind++) keep.to[kind] = squares.direct[kind];
-                keep.to[PAWN] |= ranks;
-                keep.anyFrom = squares.discoverers;
-                int all[MG::MOVE_LIST_SIZE], kept[MG::MOVE_LIST_SIZE];
-                MG::ListSink full(all, 0), filtered(kept, 0);
-                MG::quietMoves(MG::SideView(side), full);
-                MG::quietMoves(MG::SideView(side), filtered, keep);
-                std::vector<int> expected;
-                for (int i = 0; i < full.n; i++) {
-                    int m = all[i];
-                    bool push = MoveFunctions::movedKind(m) == PAWN && ((ranks >> MoveFunctions::getTo(m)) & 1);
-                    if (squares.mayCheck(m) || push) expected.push_back(m);
-                }
-                EXPECT_EQ(std::vector<int>(kept, kept + filtered.n), expected) << fen << " ply " << ply;
-                compared++;
-                dropped += full.n - filtered.n;
-            }
-            std::vector<int> legal;
-            for (int m : generated(check)) {
-                if (leavesKingSafe(m)) legal.push_back(m);
-            }
-            if (legal.empty()) break;
-            playRandom(random, legal, line);
-        }
-        takeBack(line);
-    }
-    EXPECT_GT(compared, 300);
-    EXPECT_GT(dropped, 0);
+    EXPECT_GT(filteredOut, 0);
 }
 
 }  // namespace

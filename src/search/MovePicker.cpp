@@ -151,11 +151,13 @@ bool MovePicker::bestQuietOnTop() {
     }
     // The moves already tried carry the lowest number: one of them comes out on top only when
     // nothing else is left.
+    // The highest number first (a loop the compiler runs in vector lanes), then the last move
+    // generated that carries it.
     if (cursor <= last) return false;
+    int top = Engine::NEVER_PICKED;
+    for (int i = last + 1; i <= cursor; i++) top = std::max(top, order[i]);
     int best = cursor;
-    for (int i = cursor - 1; i > last; i--) {
-        if (order[i] > order[best]) best = i;
-    }
+    while (order[best] != top) best--;
     if (moves[best] == Engine::TRIED) return false;
     int move = moves[best], key = order[best];
     for (int i = best; i < cursor; i++) {

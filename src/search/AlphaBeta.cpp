@@ -31,6 +31,7 @@ namespace {
 using namespace SearchTuning;
 
 constexpr int MATE_KILLER = Score::MATE_BOUND;   // a quiet cut-off this high is a mate killer
+constexpr Bitboard PUSH_RANKS = 0x00FF00000000FF00ULL;  // the seventh rank of either side (ranks 2 and 7)
 
 // Late-move reductions in plies by depth and move number, made once.
 const auto LMR_REDUCTION = [] {
@@ -182,6 +183,8 @@ struct NodeSearch final : MovePicker::QuietScreen {
     int storedMoves(int* stored, bool noNullMove);
     bool tryMove(int move, MovePicker::Stage stage);
     bool pawnPush(int move) const;
+    // Late in the game and out of check, a pawn reaching PUSH_RANKS is searched a ply deeper.
+    bool pushesExtended() const { return Board::getTotalValue() < PAWN_PUSH_MATERIAL && !check; }
     bool skipped(int move, MovePicker::Stage stage, bool push);
     bool prunedQuiet(int move);
     const MoveGenerator::QuietFilter* quietFilter() override;
@@ -291,9 +294,7 @@ int NodeSearch::storedMoves(int* stored, bool noNullMove) {
 
 // A pawn reaching the seventh (or second) rank late in the game is searched a ply deeper.
 bool NodeSearch::pawnPush(int move) const {
-    int to = MoveFunctions::getTo(move);
-    return Board::getTotalValue() < PAWN_PUSH_MATERIAL && !check && kindOf(MoveFunctions::getPiece(move)) == PAWN &&
-           (rankOf(to) == 6 || rankOf(to) == 1);
+    return pushesExtended() && kindOf(MoveFunctions::getPiece(move)) == PAWN && ((PUSH_RANKS >> MoveFunctions::getTo(move)) & 1);
 }
 
 // Futility: a frontier move (made) that cannot reach alpha is counted but not searched; its
@@ -362,7 +363,7 @@ const MoveGenerator::QuietFilter* NodeSearch::quietFilter() {
     if (!lateMovePruning || best <= -Score::MATE_BOUND || !quietsPrunedFrom(quiets)) return nullptr;
     checkSquares.emplace(side);
     for (int kind = 0; kind < KINDS; kind++) quietKeep.to[kind] = checkSquares->direct[kind];
-    if (Board::getTotalValue() < PAWN_PUSH_MATERIAL) quietKeep.to[PAWN] |= Global::rankMasks[1] | Global::rankMasks[6];
+    if (pushesExtended()) quietKeep.to[PAWN] |= PUSH_RANKS;
     quietKeep.anyFrom = checkSquares->discoverers;
     return &quietKeep;
 }

@@ -149,10 +149,9 @@ bool MovePicker::bestQuietOnTop() {
         quietsSorted = true;
         return true;
     }
-    // The moves already tried carry the lowest number: one of them comes out on top only when
-    // nothing else is left.
     // The highest number first (a loop the compiler runs in vector lanes), then the last move
-    // generated that carries it.
+    // generated that carries it. The moves already tried carry the lowest number: one of them
+    // comes out on top only when nothing else is left.
     if (cursor <= last) return false;
     int top = Engine::NEVER_PICKED;
     for (int i = last + 1; i <= cursor; i++) top = std::max(top, order[i]);

@@ -60,12 +60,6 @@ constexpr int PROBCUT_DEPTH = 5;
 constexpr int PROBCUT_MARGIN = 200;
 constexpr int PROBCUT_REDUCTION = 4;
 
-// Singular extension (selective): from this depth, when the stored lower bound is at most this
-// many plies shallower, against the stored score less this much per ply.
-constexpr int SINGULAR_DEPTH = 8;
-constexpr int SINGULAR_TABLE_DEPTH = 3;
-constexpr int SINGULAR_MARGIN_PER_PLY = 2;
-
 // Time (selective): a best move kept this many iterations in a row takes that much less of the
 // soft limit, in percent.
 constexpr int STABLE_ITERATIONS = 4;

@@ -148,9 +148,12 @@ bool Engine::timeLeft() {
         if (t >= mills2) return false;
         nextTimeCheck += std::clamp<int64_t>((mills2 - t) / 50, MIN_POLL_NODES, MAX_POLL_NODES);
     }
-    // A node limit is looked at again no later than when it could have been reached.
+    // A node limit is looked at again no later than when it could have been reached. The polls
+    // count only the alpha-beta nodes, the limit quiescence's too: the share left is scaled by
+    // how many of this thread's nodes so far were polled ones.
     if (nodeLimit > 0) {
         int64_t share = (nodeLimit - allNodes) / SearchThreads::count();
+        if (nodes > 0 && hashPrune < nodes) share = share * hashPrune / nodes;
         nextTimeCheck = std::min(nextTimeCheck, hashPrune + std::max<int64_t>(share, 1));
     }
     return true;

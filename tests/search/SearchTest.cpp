@@ -196,6 +196,8 @@ TEST_F(Search, ZeroBudget) {
     EXPECT_EQ(lines[0].rfind("info depth 1 ", 0), 0u) << lines[0];
 }
 
+// "go nodes" stops close to the limit, quiescence nodes counted: the polls must not count only
+// the alpha-beta nodes, which overshot it by a third.
 TEST_F(Search, NodeLimit) {
     setUp("r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQ1RK1 w - - 0 1");
     SearchLimits limits;
@@ -204,7 +206,7 @@ TEST_F(Search, NodeLimit) {
     StreamListener listener(sink);
     EXPECT_EQ(engine().search(limits, listener).size(), 4u);
     EXPECT_GE(Engine::nodes, 5000);
-    EXPECT_LT(Engine::nodes, 7000);
+    EXPECT_LT(Engine::nodes, 5500);
 }
 
 // A check costs one ply with its answer: queen and king against king finish quickly at depth 4,
@@ -486,8 +488,7 @@ TEST_F(Selective, PawnEndingsAreNotSpoiled) {
     }
 }
 
-// "go nodes" stops at the limit; the few nodes past it are the unwinding of the line searched
-// then, which is longer with the reductions.
+// The same with the reductions, whose lines spend more of their nodes in quiescence.
 TEST_F(Selective, NodeLimit) {
     setUp("r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQ1RK1 w - - 0 1");
     SearchLimits limits;
@@ -496,7 +497,7 @@ TEST_F(Selective, NodeLimit) {
     StreamListener listener(sink);
     EXPECT_EQ(engine().search(limits, listener).size(), 4u);
     EXPECT_GE(Engine::nodes, 5000);
-    EXPECT_LT(Engine::nodes, 7500);
+    EXPECT_LT(Engine::nodes, 5500);
 }
 
 // A fixed time ("go movetime", the window's time per move) is used whole: the soft clock is only

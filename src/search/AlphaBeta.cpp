@@ -51,6 +51,21 @@ TOLVIK_PER_THREAD bool losingCheck[Engine::MAX_PLY + 1];
 // searches; the first of them reads and forgets it.
 TOLVIK_PER_THREAD int8_t knownCheck[Engine::MAX_PLY + 1];
 
+// Per ply (selective): the parent expects the node to fail high (a cut node): it searches it
+// with a null window after a reduction, or as the null-window child of a node not expected to.
+// Set by the parent just before the child's search, read and forgotten as the child enters.
+TOLVIK_PER_THREAD bool expectedCut[Engine::MAX_PLY + 1];
+
+// Per ply (selective): the stored move left out while the node is searched again to see whether
+// that move is singular; 0 outside such a search. The search stores nothing for the node then.
+TOLVIK_PER_THREAD int excludedMove[Engine::MAX_PLY + 1];
+
+// The move left out at the current ply; none past the per-ply tables, where no node searches.
+int excludedHere() {
+    int ply = Engine::thisDepth;
+    return ply >= 0 && ply <= Engine::MAX_PLY ? excludedMove[ply] : 0;
+}
+
 // Side has just made move: what the opponent's cheapest capture on its square wins beyond what
 // the move took, by exchange, in exchange units (0 when nothing can take it or it breaks even).
 int exchangeLoss(int side, int move) {
@@ -141,6 +156,7 @@ struct NodeSearch final : MovePicker::QuietScreen {
     int index;
     int side, depth, alpha, beta;
     bool pvNode;
+    bool cutNode = false;           // expected to fail high (selective, off the principal variation)
     bool check;                     // in check, so the depth was raised by one
     int (*hist)[64];                // the history of side's moves
     int16_t* cont1 = nullptr;       // continuation rows of the moves one and two plies back
@@ -148,6 +164,7 @@ struct NodeSearch final : MovePicker::QuietScreen {
     int margin = 0;                 // futility margin at the frontier, 0 for none
     int threat = 0;                 // the null move found a mate threat
     bool lateMovePruning = false;
+    int singularMove = 0;           // the stored move, alone in holding the stored score (selective)
     int eval = Engine::NO_EVAL;     // static evaluation (selective, not in check)
     bool improving = false;         // eval above the one two plies up (selective)
     int best = Score::LOWEST, bestMove = 0;
@@ -171,6 +188,7 @@ struct NodeSearch final : MovePicker::QuietScreen {
           pvNode(int64_t(beta) - alpha > 1), check(check), hist(side == WHITE ? Engine::Hist2 : Engine::Hist) {}
 
     void store(int move, int value, int type, int nullFail) const {
+        if (excludedHere() != 0) return;
         // Selective: a result without a move keeps the move stored for the position before.
         if (move == 0 && Engine::selective) move = table.probe(index, Board::hashValue2).move;
         table.addHash(index, Board::hashValue, Board::hashValue2, move, value, depth, type, nullFail, engine.ancient);
@@ -181,6 +199,7 @@ struct NodeSearch final : MovePicker::QuietScreen {
     bool nullMoveCutoff(int& value);
     bool probCut(int& value);
     int storedMoves(int* stored, bool noNullMove);
+    bool singular(const TransTable::Probe& entry, bool extended, int& value);
     bool tryMove(int move, MovePicker::Stage stage);
     bool pawnPush(int move) const;
     // Late in the game and out of check, a pawn reaching PUSH_RANKS is searched a ply deeper.
@@ -198,6 +217,10 @@ struct NodeSearch final : MovePicker::QuietScreen {
     void countFutile(int move);
     bool futile(int move, bool push);
     int searchMove(int move, int reps, bool quiet, bool push);
+    // Tells the next child searched whether it is expected to fail high (selective).
+    static void expectCut(bool cut) {
+        if (Engine::selective && Engine::thisDepth < Engine::MAX_PLY) expectedCut[Engine::thisDepth + 1] = cut;
+    }
     bool takeScore(int move, int score, bool quiet);
     void rewardQuiet(int move);
     void rewardCapture(int move);
@@ -290,6 +313,38 @@ int NodeSearch::storedMoves(int* stored, bool noNullMove) {
         if (second.move != 0) stored[n++] = second.move;
     }
     return n;
+}
+
+// Singular extension (selective): when the stored move's lower bound is deep enough, the node is
+// searched again at half depth without it, against a bound a little below the stored score. If
+// nothing else comes near, the stored move is singular and is searched a ply deeper. If even
+// without it the node holds a bound at or above beta, several moves cut and the node returns
+// that bound (multi-cut); true then, the bound in value.
+bool NodeSearch::singular(const TransTable::Probe& entry, bool extended, int& value) {
+    int ply = Engine::thisDepth;
+    int stored = entry.value();
+    // Nodes at the ply limit and beyond never get here: quiescence resolves them.
+    if (depth < SINGULAR_DEPTH || ply >= Engine::PLY_LIMIT || check || excludedMove[ply] != 0 || entry.move == 0 ||
+        !ordinary(stored) || (entry.type() != LOWER && entry.type() != EXACT) || entry.depth() < depth - SINGULAR_TABLE_DEPTH)
+        return false;
+    int bound = stored - SINGULAR_MARGIN_PER_PLY * depth;
+    {
+        // Forgotten however the search ends (a line too long for the stacks throws).
+        struct Forget {
+            int& excluded;
+            ~Forget() { excluded = 0; }
+        } forget{excludedMove[ply]};
+        excludedMove[ply] = entry.move;
+        value = engine.Max(side, (depth - 1) / 2, bound - 1, bound, true, extended, true);
+    }
+    Engine::variation.clear(ply);
+    if (Engine::stop) return false;
+    if (value < bound) singularMove = entry.move;
+    else if (bound >= beta) {
+        value = bound;
+        return true;
+    }
+    return false;
 }
 
 // A pawn reaching the seventh (or second) rank late in the game is searched a ply deeper.
@@ -399,6 +454,8 @@ bool NodeSearch::hangs(int move, bool quiet, bool push, bool givesCheck) const {
 
 // Makes, scores and takes back one move; true on a cut-off (the score in best).
 bool NodeSearch::tryMove(int move, MovePicker::Stage stage) {
+    int excluded = excludedHere();
+    if (excluded != 0 && MoveFunctions::sameMove(move, excluded)) return false;
     if (stage == MovePicker::QUIET_MOVES && prunedQuiet(move)) return false;
     if ((lateMovePruning || margin != 0) && doneUnmade(move, stage)) return false;
     int reps = Engine::Tolvik->makeMove(move, false, true);
@@ -450,8 +507,9 @@ bool NodeSearch::tryMove(int move, MovePicker::Stage stage) {
 // searched shallower (selective), then the principal variation search.
 int NodeSearch::searchMove(int move, int reps, bool quiet, bool push) {
     // A check costs one ply with its answer: evasions go one ply deeper than the raised depth.
-    int childDepth = depth - 1 + (push ? 1 : 0);
-    bool childExtended = check || push;
+    bool extend = push || (singularMove != 0 && MoveFunctions::sameMove(move, singularMove));
+    int childDepth = depth - 1 + (extend ? 1 : 0);
+    bool childExtended = check || extend;
     if (reps == 2) return 0;
 
     // Late-move reduction (selective): a late quiet move that gives no check (or gives one that
@@ -464,16 +522,22 @@ int NodeSearch::searchMove(int move, int reps, bool quiet, bool push) {
         int r = std::max(LMR_REDUCTION[std::min(depth, LMR_TABLE - 1)][std::min(searched, LMR_TABLE - 1)], 1);
         if (pvNode) r--;
         if (!pvNode) r++;       // a cut or all node: a wrong guess costs only a re-search
+        if (cutNode) r += CUT_NODE_REDUCTION;  // a late move of a node expected to fail high rarely matters
         if (!improving) r++;    // a position going down is less likely to hold a late move
         r -= hist[MoveFunctions::getFrom(move)][MoveFunctions::getTo(move)] / LMR_HISTORY_DIVISOR;
         r = std::min(r, childDepth - 1);
         if (r > 0) {
+            expectCut(true);
             int score = engine.childScore(side, childDepth - r, alpha, alpha + 1, false, childExtended);
             if (score <= alpha) return score;
         }
     }
 
-    if (bound != EXACT) return engine.childScore(side, childDepth, alpha, beta, false, childExtended);
+    if (bound != EXACT) {
+        if (!pvNode) expectCut(!cutNode);
+        return engine.childScore(side, childDepth, alpha, beta, false, childExtended);
+    }
+    expectCut(!cutNode);
     int score = engine.childScore(side, childDepth, alpha, alpha + 1, false, childExtended);
     if (score > alpha && score < beta) score = engine.childScore(side, childDepth, alpha, beta, false, childExtended);
     return score;
@@ -537,6 +601,8 @@ void NodeSearch::rewardCapture(int move) {
 // The node's score once every move is through, stored with its kind: mate or stalemate without
 // a legal move, and no better than a lower bound when futility left moves unsearched.
 int NodeSearch::result() const {
+    // Without the left-out move nothing is legal: that move is singular.
+    if (!legal && excludedHere() != 0) return alpha;
     if (!legal && check) {
         if (!Engine::stop) store(0, -Score::MATE, TERMINAL, threat);
         return Engine::thisDepth - Score::MATE;
@@ -560,6 +626,11 @@ int NodeSearch::result() const {
 int Engine::Max(int side, int depth, int alpha, int beta, bool noNullMove, bool extended, bool internalSearch) {
     // Step 1. Node entry: the ply, the counters, the poll
     if (!internalSearch) thisDepth++;
+    bool cutExpected = false;
+    if (thisDepth <= MAX_PLY) {
+        cutExpected = expectedCut[thisDepth];
+        expectedCut[thisDepth] = false;
+    }
     if (thisDepth > selDepth) selDepth = thisDepth;
     hashPrune++;
     nodes++;
@@ -588,6 +659,7 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool noNullMove, bool 
     if (razor) depth--;
 
     NodeSearch node(*this, table, index, side, depth, alpha, beta, check);
+    node.cutNode = cutExpected && !node.pvNode;
 
     // Step 5. Transposition probe
     TransTable::Probe entry = table.probe(index, Board::hashValue2);
@@ -637,6 +709,12 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool noNullMove, bool 
     // Step 12. The stored moves, found by an internal search when there are none
     int stored[MovePicker::MAX_STORED];
     int storedCount = node.storedMoves(stored, noNullMove);
+
+    // Step 12a. Singular extension of the stored move, or a multi-cut (selective)
+    if (selective && !internalSearch && entry.hit()) {
+        int value;
+        if (node.singular(entry, extended, value)) return value;
+    }
 
     // Step 13. The move loop. Pruning (selective) near the horizon, off the principal variation;
     // not with pawns alone, where zugzwang is common.

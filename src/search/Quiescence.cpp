@@ -9,6 +9,7 @@
 #include "search/MovePicker.h"
 #include "search/Prefetch.h"
 #include "search/Score.h"
+#include "search/SearchTuning.h"
 
 int Engine::Quies(int side, int qdepth, int alpha, int beta) {
     nodes++;
@@ -31,6 +32,8 @@ int Engine::Quies(int side, int qdepth, int alpha, int beta) {
         if (a >= beta) return a;
         // a - eval is never negative, and its difference never overflows: both are real scores or alpha.
         int gap = static_cast<int>((static_cast<int64_t>(a) - eval) / SEE::CENTIPAWNS_PER_UNIT);
+        // Selective: a capture a little short of alpha by exchange is still tried, for what it leaves.
+        if (selective) gap -= SearchTuning::QUIES_DELTA_UNITS;
         n = getCaptures(side, moves, std::max(0, gap));
         if (n == 0) return eval;
         // Capture history (selective) orders the captures here as in the tree: victim, then history.

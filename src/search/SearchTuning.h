@@ -28,6 +28,7 @@ constexpr int LMR_FULL_MOVES = 3;             // moves searched in full before a
 constexpr double LMR_BASE = 0.75;             // reduction(d, m) = base + ln d * ln m / divisor
 constexpr double LMR_DIVISOR = 2.25;
 constexpr int LMR_TABLE = 64;                 // depths and move numbers beyond share the last row
+constexpr int CUT_NODE_REDUCTION = 1;         // plies more at a node expected to fail high
 constexpr int LMR_HISTORY_DIVISOR = 8192;     // a ply less (more) per this much good (bad) history
 constexpr int RFP_DEPTH = 6;                  // reverse futility up to this depth
 constexpr int RFP_MARGIN = 85;                // per ply of depth left
@@ -60,9 +61,18 @@ constexpr int PROBCUT_DEPTH = 5;
 constexpr int PROBCUT_MARGIN = 200;
 constexpr int PROBCUT_REDUCTION = 4;
 
+// Singular extension (selective): from this depth, when the stored lower bound is at most this
+// many plies shallower, against the stored score less this much per ply.
+constexpr int SINGULAR_DEPTH = 8;
+constexpr int SINGULAR_TABLE_DEPTH = 3;
+constexpr int SINGULAR_MARGIN_PER_PLY = 2;
+
 // Time (selective): a best move kept this many iterations in a row takes that much less of the
 // soft limit, in percent.
 constexpr int STABLE_ITERATIONS = 4;
 constexpr int STABLE_PERCENT = 40;
+
+// Quiescence (selective): captures this many exchange units short of alpha are still searched.
+constexpr int QUIES_DELTA_UNITS = 5;
 
 }  // namespace SearchTuning

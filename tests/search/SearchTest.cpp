@@ -625,6 +625,59 @@ TEST_F(Selective, WinningCaptureCutsAtTheDepthItWasProvenAt) {
     }
 }
 
+// Singular extension (selective): with a deep enough lower bound stored, the node first searches
+// itself without the stored move, at half depth, against the stored score less a margin. When
+// other moves hold that bound at or above beta too, the node returns the bound at once (a
+// multi-cut) and leaves the stored entry as it was: the search without the move stores nothing
+// for the node. When nothing else comes near, the stored move is searched, a ply deeper, and
+// stays the node's move (so too when it is the only legal move). With the mode off the node is
+// searched as ever.
+TEST_F(Selective, SingularMoveOrMultiCut) {
+    struct Case {
+        const char* fen;
+        const char* stored;  // the planted lower bound's move ...
+        int value;           // ... and score
+        int alpha, beta;
+        int least;  // what the node's search returns at least
+        bool multiCut;
+    } cases[] = {
+        // White a queen up and no capture that wins: many moves keep far more than the bound.
+        {"r1b1kbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 0 1", "b1c3", 300, -1, 0, 0, true},
+        // Only dxc3 saves the rook, and wins the queen. A full window: no ProbCut.
+        {"4k3/8/8/8/8/2q5/3P4/R3K3 w - - 0 1", "d2c3", 400, -Score::MATE, Score::MATE, 500, false},
+        // h4 is the only legal move: without it nothing is legal, so it is singular, never a cut.
+        {"k7/8/8/8/8/1q5P/8/K7 w - - 0 1", "h3h4", -1000, -1101, -1100, -1100, false},
+    };
+    constexpr int DEPTH = SearchTuning::SINGULAR_DEPTH;
+    for (const Case& c : cases) {
+        for (bool selective : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.fen << " " << selective);
+            setUp(c.fen);
+            Engine::selective = selective;
+            freshTables();
+            prepareNode(2);
+            int move = coordinateMove(c.stored);
+            TransTable& tt = *Engine::HashTable;
+            int index = tt.remainder(Board::hashValue);
+            tt.addHash(index, Board::hashValue, Board::hashValue2, move, c.value, DEPTH - 1, LOWER, 0, engine().ancient);
+            int value = engine().Max(WHITE, DEPTH, c.alpha, c.beta, true, false, false);  // no null move
+            TransTable::Probe entry = tt.probe(index, Board::hashValue2);
+            ASSERT_TRUE(entry.hit());
+            if (selective && c.multiCut) {
+                EXPECT_EQ(value, c.value - SearchTuning::SINGULAR_MARGIN_PER_PLY * DEPTH);
+                EXPECT_EQ(entry.depth(), DEPTH - 1);
+                EXPECT_EQ(entry.value(), c.value);
+                continue;
+            }
+            EXPECT_GE(value, c.least);
+            EXPECT_EQ(entry.depth(), DEPTH);
+            if (!c.multiCut) {
+                EXPECT_TRUE(MoveFunctions::sameMove(entry.move, move));
+            }
+        }
+    }
+}
+
 // With the mode on a clock "go" hands the search both limits; other kinds of "go" are unchanged.
 TEST_F(Selective, GoLines) {
     struct Case {

@@ -50,14 +50,6 @@ const SearchRow kRows[] = {
     {"mate-in-two", "kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1", 8},
 };
 
-// Fresh tables for every position, so each row counts the same nodes on every run.
-void freshTables() {
-    Engine::Tolvik->newGame();
-    Engine::resetHash();
-    Engine::clearHistory();
-    SearchThreads::clearHelperTables();
-}
-
 }  // namespace
 
 int runSearchBench(int argc, char** argv) {
@@ -90,7 +82,7 @@ int runSearchBench(int argc, char** argv) {
     double totalMs = 0;
     std::printf("%-16s %5s %-7s %12s %9s %12s\n", "position", "depth", "move", "nodes", "ms", "nodes/s");
     for (const SearchRow& row : kRows) {
-        freshTables();
+        freshBenchTables();
         Board::acceptFen(row.fen);
 
         // The info lines are not part of the figures.

@@ -38,6 +38,9 @@ void Engine::clearTables() {
     resetHash();
     Evaluation2::clearEvalHash();
     Evaluation2::clearPawnHash();
+    // The selective mode's history is kept from move to move, not from game to game: a new game
+    // searches as a freshly started program would.
+    if (selective) clearHistory();
 }
 
 namespace {

@@ -88,7 +88,7 @@ public:
     // stays, its table emptied all the same, and the failure is passed on.
     static void setHashMegabytes(int megabytes);
     // Empties what a new game starts without: the transposition table and this thread's pawn and
-    // evaluation caches. The board's newGame calls it.
+    // evaluation caches, and in the selective mode this thread's history. The board's newGame calls it.
     static void clearTables();
 
     // ---- the search ----

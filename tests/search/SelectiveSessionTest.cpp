@@ -75,4 +75,25 @@ TEST(SelectiveSession, PonderWaitsForTheGui) {
     }
 }
 
+// A new game forgets the history of the games before it: the same search then counts the same
+// nodes as in a program that has searched nothing yet.
+TEST(SelectiveSession, NewGameSearchesAsAFreshProgram) {
+    const std::string position = "position fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 9";
+    auto finalNodes = [](const UciSession& s) { return fieldOf(s.repliesWhere(isSearchInfo).back(), "nodes"); };
+    SelectiveSession fresh;
+    fresh.send(position);
+    fresh.send("go depth 10");
+    ASSERT_TRUE(fresh.waitForBestMove());
+
+    SelectiveSession played;
+    played.send("position fen 2rq1bk1/p4p1p/1p4p1/3b4/3B1Q2/8/P4PpP/3RR1K1 w - - 0 1");
+    played.send("go depth 10");
+    ASSERT_TRUE(played.waitForBestMove());
+    played.send("ucinewgame");
+    played.send(position);
+    played.send("go depth 10");
+    ASSERT_TRUE(played.waitForBestMove());
+    EXPECT_EQ(finalNodes(played), finalNodes(fresh));
+}
+
 }  // namespace

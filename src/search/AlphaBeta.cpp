@@ -51,11 +51,6 @@ TOLVIK_PER_THREAD bool losingCheck[Engine::MAX_PLY + 1];
 // searches; the first of them reads and forgets it.
 TOLVIK_PER_THREAD int8_t knownCheck[Engine::MAX_PLY + 1];
 
-// Per ply (selective): the parent expects the node to fail high (a cut node): it searches it
-// with a null window after a reduction, or as the null-window child of a node not expected to.
-// Set by the parent just before the child's search, read and forgotten as the child enters.
-TOLVIK_PER_THREAD bool expectedCut[Engine::MAX_PLY + 1];
-
 // Per ply (selective): the stored move left out while the node is searched again to see whether
 // that move is singular; 0 outside such a search. The search stores nothing for the node then.
 TOLVIK_PER_THREAD int excludedMove[Engine::MAX_PLY + 1];
@@ -156,7 +151,6 @@ struct NodeSearch final : MovePicker::QuietScreen {
     int index;
     int side, depth, alpha, beta;
     bool pvNode;
-    bool cutNode = false;           // expected to fail high (selective, off the principal variation)
     bool check;                     // in check, so the depth was raised by one
     int (*hist)[64];                // the history of side's moves
     int16_t* cont1 = nullptr;       // continuation rows of the moves one and two plies back
@@ -217,10 +211,6 @@ struct NodeSearch final : MovePicker::QuietScreen {
     void countFutile(int move);
     bool futile(int move, bool push);
     int searchMove(int move, int reps, bool quiet, bool push);
-    // Tells the next child searched whether it is expected to fail high (selective).
-    static void expectCut(bool cut) {
-        if (Engine::selective && Engine::thisDepth < Engine::MAX_PLY) expectedCut[Engine::thisDepth + 1] = cut;
-    }
     bool takeScore(int move, int score, bool quiet);
     void rewardQuiet(int move);
     void rewardCapture(int move);
@@ -522,22 +512,16 @@ int NodeSearch::searchMove(int move, int reps, bool quiet, bool push) {
         int r = std::max(LMR_REDUCTION[std::min(depth, LMR_TABLE - 1)][std::min(searched, LMR_TABLE - 1)], 1);
         if (pvNode) r--;
         if (!pvNode) r++;       // a cut or all node: a wrong guess costs only a re-search
-        if (cutNode) r += CUT_NODE_REDUCTION;  // a late move of a node expected to fail high rarely matters
         if (!improving) r++;    // a position going down is less likely to hold a late move
         r -= hist[MoveFunctions::getFrom(move)][MoveFunctions::getTo(move)] / LMR_HISTORY_DIVISOR;
         r = std::min(r, childDepth - 1);
         if (r > 0) {
-            expectCut(true);
             int score = engine.childScore(side, childDepth - r, alpha, alpha + 1, false, childExtended);
             if (score <= alpha) return score;
         }
     }
 
-    if (bound != EXACT) {
-        if (!pvNode) expectCut(!cutNode);
-        return engine.childScore(side, childDepth, alpha, beta, false, childExtended);
-    }
-    expectCut(!cutNode);
+    if (bound != EXACT) return engine.childScore(side, childDepth, alpha, beta, false, childExtended);
     int score = engine.childScore(side, childDepth, alpha, alpha + 1, false, childExtended);
     if (score > alpha && score < beta) score = engine.childScore(side, childDepth, alpha, beta, false, childExtended);
     return score;
@@ -626,11 +610,6 @@ int NodeSearch::result() const {
 int Engine::Max(int side, int depth, int alpha, int beta, bool noNullMove, bool extended, bool internalSearch) {
     // Step 1. Node entry: the ply, the counters, the poll
     if (!internalSearch) thisDepth++;
-    bool cutExpected = false;
-    if (thisDepth <= MAX_PLY) {
-        cutExpected = expectedCut[thisDepth];
-        expectedCut[thisDepth] = false;
-    }
     if (thisDepth > selDepth) selDepth = thisDepth;
     hashPrune++;
     nodes++;
@@ -659,7 +638,6 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool noNullMove, bool 
     if (razor) depth--;
 
     NodeSearch node(*this, table, index, side, depth, alpha, beta, check);
-    node.cutNode = cutExpected && !node.pvNode;
 
     // Step 5. Transposition probe
     TransTable::Probe entry = table.probe(index, Board::hashValue2);

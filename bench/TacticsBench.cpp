@@ -117,7 +117,12 @@ int runTacticsBench(int argc, char** argv) {
     }
 
     Engine& e = benchEngine();
-    Engine::setHashMegabytes(hash);
+    try {
+        Engine::setHashMegabytes(hash);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "no table of %d MB: %s\n", hash, error.what());
+        return 1;
+    }
     NeuralEval::setEnabled(neural);
     bool wasSelective = Engine::selective;
     Engine::selective = selective;

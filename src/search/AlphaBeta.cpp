@@ -99,7 +99,11 @@ inline bool hasPieces(int side) {
 
 // Quiet moves tried at a node of this depth before late-move pruning skips the rest; half as
 // many when the position is not improving.
-constexpr int lmpCount(int depth, bool improving) { return (LMP_BASE + depth * depth) / (improving ? 1 : 2); }
+// Halved by a shift: the count is never negative, and a divide by a variable is slow.
+constexpr int lmpCount(int depth, bool improving) {
+    int count = LMP_BASE + depth * depth;
+    return improving ? count : count >> 1;
+}
 
 // A score far enough from the mates for a margin to be added to it.
 constexpr bool ordinary(int score) { return score < Score::MATE_BOUND && score > -Score::MATE_BOUND; }
@@ -439,6 +443,10 @@ bool NodeSearch::doneUnmade(int move, MovePicker::Stage stage) {
 // capture that wins more than a margin growing with depth.
 bool NodeSearch::hangs(int move, bool quiet, bool push, bool givesCheck) const {
     if (!lateMovePruning || !quiet || push || givesCheck || best <= -Score::MATE_BOUND) return false;
+    // A capture there wins at most the piece itself: when that is within the margin (a pawn from
+    // depth 2 on), nothing is left to test.
+    int piece = Global::SEEvalues[Board::piece_in_square[MoveFunctions::getTo(move)]];
+    if (piece * SEE::CENTIPAWNS_PER_UNIT <= SEE_QUIET_MARGIN * depth) return false;
     return exchangeLoss(side, move) * SEE::CENTIPAWNS_PER_UNIT > SEE_QUIET_MARGIN * depth;
 }
 

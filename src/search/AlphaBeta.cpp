@@ -513,13 +513,12 @@ int NodeSearch::searchMove(int move, int reps, bool quiet, bool push) {
     // Late-move reduction (selective): a late quiet move that gives no check (or gives one that
     // loses material) is first searched shallower with a null window; only a score above alpha
     // earns it the full-depth search. Not with pawns alone, where a king walk that wins can hide
-    // among the reduced moves. Off the principal variation, when not improving and for a move of
-    // poor history it goes shallower.
+    // among the reduced moves. It is reduced a ply less on the principal variation and a ply more
+    // when not improving; good history reduces it less, poor history more.
     if (Engine::selective && quiet && depth >= LMR_DEPTH && !check && !push &&
         searched > LMR_FULL_MOVES && hasPieces(side) && !safeCheck) {
         int r = std::max(LMR_REDUCTION[std::min(depth, LMR_TABLE - 1)][std::min(searched, LMR_TABLE - 1)], 1);
         if (pvNode) r--;
-        if (!pvNode) r++;       // a cut or all node: a wrong guess costs only a re-search
         if (!improving) r++;    // a position going down is less likely to hold a late move
         r -= hist[MoveFunctions::getFrom(move)][MoveFunctions::getTo(move)] / LMR_HISTORY_DIVISOR;
         r = std::min(r, childDepth - 1);

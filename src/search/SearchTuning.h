@@ -28,7 +28,7 @@ constexpr int LMR_FULL_MOVES = 3;             // moves searched in full before a
 constexpr double LMR_BASE = 0.75;             // reduction(d, m) = base + ln d * ln m / divisor
 constexpr double LMR_DIVISOR = 2.25;
 constexpr int LMR_TABLE = 64;                 // depths and move numbers beyond share the last row
-constexpr int LMR_HISTORY_DIVISOR = 8192;     // a ply less (more) per this much good (bad) history
+constexpr int LMR_HISTORY_DIVISOR = 2500;     // a ply less (more) per this much good (bad) history
 constexpr int RFP_DEPTH = 6;                  // reverse futility up to this depth
 constexpr int RFP_MARGIN = 85;                // per ply of depth left
 constexpr int LMP_DEPTH = 8;                  // late-move, futility and exchange pruning up to this depth

@@ -24,7 +24,7 @@ constexpr int QUIETS_PICKED = 6;             // quiet moves picked one by one be
 // ---- the "Selective Search" mode only
 constexpr int QUIETS_PICKED_SELECTIVE = 16;  // the same: its pruning drops most quiet moves unsorted
 constexpr int LMR_DEPTH = 3;                  // late-move reductions from this depth on
-constexpr int LMR_FULL_MOVES = 3;             // moves searched in full before any reduction
+constexpr int LMR_FULL_MOVES = 2;             // moves searched in full before any reduction
 constexpr double LMR_BASE = 0.75;             // reduction(d, m) = base + ln d * ln m / divisor
 constexpr double LMR_DIVISOR = 2.25;
 constexpr int LMR_TABLE = 64;                 // depths and move numbers beyond share the last row

@@ -251,7 +251,16 @@ int Engine::searchRoot(int* list, int n, int d, int& bestMove, int& bestScore, c
             list[i] = m = MoveFunctions::setValue(m, i);
         }
         Tolvik->unMake(m, false, true);
-        if (best >= upper) break;
+        if (best >= upper) {
+            // A fail-high ends the pass, and the moves left unsearched keep their last ranks. One of
+            // them may be the best move this one displaces: it must not keep a rank as high as the
+            // new best's, or it could come first in the next pass and be taken as best on a bound.
+            int rank = MoveFunctions::getValue(list[i]);
+            for (int k = 0; k < i; k++) {
+                if (MoveFunctions::getValue(list[k]) >= rank) list[k] = MoveFunctions::setValue(list[k], k);
+            }
+            break;
+        }
     }
     return best;
 }

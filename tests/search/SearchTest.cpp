@@ -678,6 +678,35 @@ TEST_F(Selective, SingularMoveOrMultiCut) {
     }
 }
 
+// A fail-high ends a pass over the root moves before the rest are searched, and the next pass
+// takes its first move as best even on a bound. So a move that failed high over the best move
+// before it must rank above that move however short the passes are. Here exd5 (the queen) fails
+// high over Ke2 in a narrow window, then alone in a wider one; Ke2 must not keep a rank beside it.
+TEST_F(Selective, AFailHighAtTheRootRanksAboveTheMoveItBeat) {
+    setUp("4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1");
+    prepareNode(0);
+    int list[Engine::MOVE_LIST_SIZE];
+    int n = Engine::rootMoves(list);
+    auto rank = [&](const char* text, int value) {
+        for (int i = 0; i < n; i++) {
+            if (HistoryWriter::moveText(list[i]) == text) list[i] = MoveFunctions::setValue(list[i], value);
+        }
+    };
+    for (int i = 0; i < n; i++) list[i] = MoveFunctions::setValue(list[i], i);
+    rank("e1e2", 199);  // as after an iteration that preferred Ke2, and then exd5
+    rank("e4d5", 150);
+    std::sort(list, list + n);
+    int bestMove = list[n - 1], bestScore = 0;
+    for (int upper : {15, 45}) {
+        engine().searchRoot(list, n, 4, bestMove, bestScore, nullptr, 0, -15, upper);
+        EXPECT_EQ(HistoryWriter::moveText(bestMove), "e4d5") << upper;
+        EXPECT_GE(bestScore, upper);
+        std::sort(list, list + n);
+        EXPECT_EQ(HistoryWriter::moveText(list[n - 1]), "e4d5") << upper;
+        EXPECT_GT(MoveFunctions::getValue(list[n - 1]), MoveFunctions::getValue(list[n - 2])) << upper;
+    }
+}
+
 // With the mode on a clock "go" hands the search both limits; other kinds of "go" are unchanged.
 TEST_F(Selective, GoLines) {
     struct Case {

@@ -677,9 +677,12 @@ int Engine::Max(int side, int depth, int alpha, int beta, bool noNullMove, bool 
         if (node.eval - RFP_MARGIN * depth >= beta) return node.eval;
     }
 
-    // Step 10. Null move
+    // Step 10. Null move. The selective mode asks only that the side to move has a piece besides
+    // its pawns: zugzwang mostly strikes a side with pawns alone, which never passes, while late
+    // endings with a piece keep their null move.
     if (!razor && node.margin == 0 && !check && !noNullMove && Board::bitboard != Board::pawnsKings &&
-        Board::getTotalValue() > NULL_MOVE_MATERIAL && Board::getMinNumberOfPieces() > 1) {
+        (selective ? hasPieces(side)
+                   : Board::getTotalValue() > NULL_MOVE_MATERIAL && Board::getMinNumberOfPieces() > 1)) {
         int value;
         if (node.nullMoveCutoff(value)) return value;
     }
